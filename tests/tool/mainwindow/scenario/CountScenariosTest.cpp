@@ -83,7 +83,7 @@ TEST_P(CountOverRowsWithoutRecord, LeavesThemEmpty)
     QStringList steps = c.show;
     if (*c.typed)
         steps << QStringLiteral("cell %1 %2 %3").arg(grid).arg(c.first).arg(c.col)
-              << QStringLiteral("type ") + QString::fromUtf8(c.typed) << "key Escape";
+              << QStringLiteral("type ") + QString::fromUtf8(c.typed) << "key Enter";
     steps << QStringLiteral("select %1 %2 %3").arg(grid).arg(c.first).arg(c.last)
           << QStringLiteral("rcell %1 %2 %3").arg(grid).arg(c.first).arg(c.col) << "menu menuChangeNumber 1";
     const auto expectRows = [&] {
