@@ -7,6 +7,7 @@
 #include "FamilyRecords.h"
 #include "HandKeyCode.h"
 #include "ModPublic.h"
+#include "PeripheralFamily.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -64,9 +65,13 @@ struct Controller {
     // Whether the key's row names the device's row: its code and type, and its address where the key holds
     // one (a key row with one device's code and another's address names neither). In a flat list only a
     // start-device key names a device: the first loop's device at the key's address, whose code and type
-    // the key holds too (the list is sent by address, shown and exported by code).
+    // the key holds too (the list is sent by address, shown and exported by code). The devices of the
+    // 4600's short loops (63-66) take no key: no key row names them.
     bool Names(const KeyRow& k, const DeviceRow& d) const
     {
+        if (PeripheralFamilyOf(type) == PeripheralFamily::Ch4600
+            && FamilyRecords::ForType(type).IsShortLoop(d.loop))
+            return false;
         if (flat)
             return k.function == HandKeyCode::kStartDeviceKey && k.address > 0 && k.address == d.onecode
                 && d.loop == firstLoop && k.number == d.number && k.type == KeyType(d.type);

@@ -24,3 +24,11 @@ QString KeyRowRule::TakenLine(int row, const QString& code, bool beforehand)
         + (beforehand ? QStringLiteral("导入后将改为") : QStringLiteral("已改为")) + QStringLiteral("空闲编码“")
         + ImportedCell::kFreeCode + QStringLiteral("”");
 }
+
+QString KeyRowRule::KeylessLine(int row, const QString& code, int loop, bool beforehand)
+{
+    return QStringLiteral("手动键定义第") + QString::number(row) + QStringLiteral("行的设备“") + code
+        + QStringLiteral("”在回路") + QString::number(loop) + QStringLiteral("，这个回路的设备不绑定手动键，")
+        + (beforehand ? QStringLiteral("导入后将改为") : QStringLiteral("已改为")) + QStringLiteral("空闲编码“")
+        + ImportedCell::kFreeCode + QStringLiteral("”");
+}

@@ -40,4 +40,7 @@ public:
     // The line of the sheet's row `row` whose device of `code` other keys took: the import's when it
     // leaves the key free, the export's (`beforehand`) when it tells that the import will.
     static QString TakenLine(int row, const QString& code, bool beforehand);
+    // The line of the sheet's row `row` whose devices of `code` take no hand key (on loop `loop`, one of the
+    // 4600's loops 63-66): the key is left free.
+    static QString KeylessLine(int row, const QString& code, int loop, bool beforehand);
 };

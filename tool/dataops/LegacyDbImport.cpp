@@ -650,9 +650,16 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
                 d.SetDescription(description);
                 d.SetRegisteredFlag(registered);
                 d.SetZoneNumber(zone);
-                d.Settrayroad(trayRoad);
-                d.Settraynum(trayNum);
-                d.Settraycode(trayCode);
+                // A device that takes no hand key (the 4600's loops 63-66) is left free, with a line.
+                const bool namesAKey = trayRoad != 0 || trayNum != 0 || trayCode != 0;
+                const bool keyless = !HandKeyBinding::LoopTakesKeys(c.ControllerType(), loopNumber);
+                if (keyless && namesAKey)
+                    FrmMsgBox::WriteLine(where + QStringLiteral("绑定的手动键（回路") + QString::number(trayRoad)
+                        + QStringLiteral("手动盘") + QString::number(trayNum) + QStringLiteral("键")
+                        + QString::number(trayCode) + QStringLiteral("）没有导入，这个回路的设备不绑定手动键"));
+                d.Settrayroad(keyless ? 0 : trayRoad);
+                d.Settraynum(keyless ? 0 : trayNum);
+                d.Settraycode(keyless ? 0 : trayCode);
             }
             progress(kDeviceProgress, ++counter);
         }
@@ -862,11 +869,18 @@ void BindKeyOfCode(HandKeyBinding& binding, ClsKeyInfo& key, const QString& code
 {
     std::shared_ptr<ClsDevInfo> named;
     std::shared_ptr<ClsDevInfo> unbound;
+    std::shared_ptr<ClsDevInfo> keyless;
     bool carried = false;
     for (const std::shared_ptr<ClsDevInfo>& device : binding.Devices()) {
         if (code == ClsKeyInfo::kNoDeviceNumber || device->DeviceNumber() != code
             || binding.KeyType(device->DeviceType()) != binding.KeyType(type))
             continue;
+        // A device that takes no hand key (the 4600's loops 63-66) is no key's to start.
+        if (!binding.TakesKey(*device)) {
+            if (!keyless)
+                keyless = device;
+            continue;
+        }
         carried = true;
         if (binding.DeviceNames(*device, key)) {
             named = device;
@@ -887,6 +901,12 @@ void BindKeyOfCode(HandKeyBinding& binding, ClsKeyInfo& key, const QString& code
         FrmMsgBox::WriteLine(where + QStringLiteral("的设备“") + code
             + QStringLiteral("”已由其他手动键启动，已改为空闲编码“") + ClsKeyInfo::kNoDeviceNumber
             + QStringLiteral("”"));
+        binding.TakeCode(key, ClsKeyInfo::kNoDeviceNumber, type);
+        return;
+    }
+    if (keyless) {
+        FrmMsgBox::WriteLine(where + QStringLiteral("的") + HandKeyBinding::KeylessDeviceText(*keyless)
+            + QStringLiteral("，已改为空闲编码“") + ClsKeyInfo::kNoDeviceNumber + QStringLiteral("”"));
         binding.TakeCode(key, ClsKeyInfo::kNoDeviceNumber, type);
         return;
     }

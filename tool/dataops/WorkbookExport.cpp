@@ -398,6 +398,7 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
         std::vector<const ClsKeyInfo*> boundTo(rows.size(), nullptr);
         const std::vector<KeyRow>& keyRows = exportedKeys().rows;
         HandKeyBinding binding(controller);
+        const auto takesKey = [&](int loop) { return HandKeyBinding::LoopTakesKeys(controller.ControllerType(), loop); };
         std::set<const ClsDevInfo*> rowDevices;
         for (const DeviceRow& r : rows)
             rowDevices.insert(r.device.get());
@@ -409,19 +410,29 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
                 : devicesOf.value(bindingKey(keyRow.code, keyRow.type));
             KeyRowRule::OwnLoopFirst(devices.begin(), devices.end(), keyRow.key->loopnum(),
                 [&](std::size_t i) { return rows[i].device->LoopNumber(); });
+            // A device that takes no hand key (the 4600's loops 63-66) is passed over by the import.
+            int keylessLoop = 0;
             const KeyRowRule::Choice choice = KeyRowRule::Apply(
                 devices.size(), [&](std::size_t i) { return boundTo[devices[i]] != nullptr; },
                 [&](std::size_t i) {
-                    if (m_flatKeys && rows[devices[i]].device->LoopNumber() != firstLoop)
+                    const int loop = rows[devices[i]].device->LoopNumber();
+                    if (!takesKey(loop)) {
+                        if (keylessLoop == 0)
+                            keylessLoop = loop;
+                        return false;
+                    }
+                    if (m_flatKeys && loop != firstLoop)
                         return false;
                     boundTo[devices[i]] = keyRow.key.get();
                     return true;
                 });
-            if (choice.outcome == KeyRowRule::Outcome::Taken)
+            if (choice.outcome == KeyRowRule::Outcome::CodeOnly && keylessLoop != 0)
+                takenLines << KeyRowRule::KeylessLine(3 + static_cast<int>(k), keyRow.code, keylessLoop, true);
+            else if (choice.outcome == KeyRowRule::Outcome::Taken)
                 takenLines << KeyRowRule::TakenLine(3 + static_cast<int>(k), keyRow.code, true);
             // A key that starts a device the sheet holds no row of (an unregistered one) comes back
             // with its code alone, starting nothing.
-            if (choice.outcome == KeyRowRule::Outcome::CodeOnly)
+            if (choice.outcome == KeyRowRule::Outcome::CodeOnly && keylessLoop == 0)
                 if (const std::shared_ptr<ClsDevInfo> started = binding.BoundDevice(*keyRow.key);
                     started && !rowDevices.contains(started.get()))
                     takenLines << QStringLiteral("手动键定义第") + QString::number(3 + k)
@@ -443,6 +454,13 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
                                     : !names;
             if (same)
                 continue;
+            // A device that takes no hand key comes back free, whatever key it names.
+            if (!takesKey(d.LoopNumber())) {
+                FrmMsgBox::WriteLine(rowName(i) + QStringLiteral("的设备绑定")
+                    + keyName(d.trayroad(), d.traynum(), d.traycode(), m_flatKeys) + QStringLiteral("，")
+                    + HandKeyBinding::KeylessDeviceText(d) + QStringLiteral("，导入后没有绑定的手动键"));
+                continue;
+            }
             const QString before = bound ? keyName(bound->loopnum(), bound->panelnum(), bound->KeyNum(), m_flatKeys)
                                          : keyName(d.trayroad(), d.traynum(), d.traycode(), m_flatKeys);
             if (!bound && key && binding.DeviceNames(d, *key)) {

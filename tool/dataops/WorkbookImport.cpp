@@ -646,9 +646,24 @@ void WorkbookImport::bindRowKey(HandKeyBinding& binding, ClsKeyInfo& key, const 
     const auto loopOf = [](const std::shared_ptr<ClsDevInfo>& d) { return d->LoopNumber(); };
     KeyRowRule::OwnLoopFirst(ordered.begin(), unnamed, key.loopnum(), loopOf);
     KeyRowRule::OwnLoopFirst(unnamed, ordered.end(), key.loopnum(), loopOf);
+    // A device that takes no hand key (the 4600's loops 63-66) is passed over.
+    std::shared_ptr<ClsDevInfo> keyless;
     const KeyRowRule::Choice choice = KeyRowRule::Apply(
         ordered.size(), [&](std::size_t i) { return binding.BoundKey(*ordered[i]) != nullptr; },
-        [&](std::size_t i) { return binding.Bind(*ordered[i], key); });
+        [&](std::size_t i) {
+            if (!binding.TakesKey(*ordered[i])) {
+                if (!keyless)
+                    keyless = ordered[i];
+                return false;
+            }
+            return binding.Bind(*ordered[i], key);
+        });
+    if (choice.outcome == KeyRowRule::Outcome::CodeOnly && keyless) {
+        // The key would start a device no key may start: it is left free, and the line says so.
+        m_notes.append(KeyRowRule::KeylessLine(row, code, keyless->LoopNumber(), false));
+        binding.FreeKey(key);
+        return;
+    }
     switch (choice.outcome) {
     case KeyRowRule::Outcome::Bound:
         return;

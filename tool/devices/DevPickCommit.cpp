@@ -204,7 +204,7 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
     HandKeyBinding binding(*m_controller);
     const QString code = ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1);
     if (!binding.TakesCode(key, code)) {
-        FrmMsgBox::WriteLine(HandKeyBinding::CodeRefusedText(key, code));
+        FrmMsgBox::WriteLine(binding.CodeRefusedText(key, code));
         write(m_state.row, m_state.col, key.DeviceNumber());
         return;
     }
@@ -364,7 +364,7 @@ void DevPickCommit::CommitFuzzy(const QString& pattern, const QString& typeEntry
         ClsKeyInfo& key = **found;
         HandKeyBinding binding(*m_controller);
         if (!binding.TakesCode(key, pattern)) {
-            FrmMsgBox::WriteLine(HandKeyBinding::CodeRefusedText(key, pattern));
+            FrmMsgBox::WriteLine(binding.CodeRefusedText(key, pattern));
             write(row, m_state.col, key.DeviceNumber());
             write(row, m_state.col - 1, keyTypeText(key.Devtype()));
             return;

@@ -13,6 +13,7 @@
 #include "PeripheralFamily.h"
 #include "RecordViews.h"
 #include "Recordset.h"
+#include "clsDevInfoCh4600.h"
 
 #include <QHashFunctions>
 #include <algorithm>
@@ -274,6 +275,41 @@ std::shared_ptr<ClsLoopInfo> HandKeyBinding::FirstLoop() const
     return loop ? *loop : nullptr;
 }
 
+bool HandKeyBinding::LoopTakesKeys(int controllerType, int loopNumber)
+{
+    if (PeripheralFamilyOf(controllerType) != PeripheralFamily::Ch4600)
+        return true;
+    static const ClsDevInfoVariant::TransferPolicy keyRules = clsDevInfoCh4600::FamilyPolicy();
+    return loopNumber < keyRules.firstKeylessLoop || loopNumber > keyRules.lastKeylessLoop;
+}
+
+bool HandKeyBinding::TakesKey(const ClsDevInfo& device) const
+{
+    return LoopTakesKeys(m_controller.ControllerType(), device.LoopNumber());
+}
+
+std::vector<std::shared_ptr<ClsDevInfo>> HandKeyBinding::KeylessDevicesOf(const QString& code) const
+{
+    std::vector<std::shared_ptr<ClsDevInfo>> keyless;
+    if (isFree(code))
+        return keyless;
+    for (const auto& d : Devices()) {
+        if (d->DeviceNumber() != code)
+            continue;
+        if (TakesKey(*d))
+            return {};
+        keyless.push_back(d);
+    }
+    return keyless;
+}
+
+QString HandKeyBinding::KeylessDeviceText(const ClsDevInfo& device)
+{
+    return QStringLiteral("设备%1在回路%2，这个回路的设备不绑定手动键")
+        .arg(device.DeviceNumber())
+        .arg(device.LoopNumber());
+}
+
 bool HandKeyBinding::onFirstLoop(const ClsDevInfo& device) const
 {
     const std::shared_ptr<ClsLoopInfo> first = FirstLoop();
@@ -351,6 +387,8 @@ bool HandKeyBinding::DeviceNames(const ClsDevInfo& device, const ClsKeyInfo& key
 
 bool HandKeyBinding::KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) const
 {
+    if (!TakesKey(device))
+        return false;
     // A flat list's key starts a device of the first loop, named by its address; a key of another
     // function names none.
     if (m_flat) {
@@ -745,7 +783,7 @@ bool HandKeyBinding::Bind(ClsDevInfo& device, ClsKeyInfo& key)
 
 bool HandKeyBinding::bind(ClsDevInfo& device, ClsKeyInfo& key, const ClsKeyInfo* former, bool everyKeyNaming)
 {
-    if (m_flat && (!onFirstLoop(device) || key.KeyType() != ClsKeyInfo::kKeyStartDevice))
+    if (!TakesKey(device) || (m_flat && (!onFirstLoop(device) || key.KeyType() != ClsKeyInfo::kKeyStartDevice)))
         return false;
     // A panel key names its device by code, and the free code names none: a key given it would leave the
     // device naming a key that does not name it back.
@@ -885,12 +923,18 @@ std::function<void()> HandKeyBinding::EndOf(const std::shared_ptr<ClsKeyInfo>& k
 
 bool HandKeyBinding::TakesCode(const ClsKeyInfo& key, const QString& code) const
 {
-    return !m_flat || key.KeyType() == ClsKeyInfo::kKeyStartDevice || code == ClsKeyInfo::kNoDeviceNumber
-        || code == key.DeviceNumber();
+    if (code == ClsKeyInfo::kNoDeviceNumber || code == key.DeviceNumber())
+        return true;
+    if (m_flat && key.KeyType() != ClsKeyInfo::kKeyStartDevice)
+        return false;
+    return KeylessDevicesOf(code).empty();
 }
 
-QString HandKeyBinding::CodeRefusedText(const ClsKeyInfo& key, const QString& code)
+QString HandKeyBinding::CodeRefusedText(const ClsKeyInfo& key, const QString& code) const
 {
+    if (const std::vector<std::shared_ptr<ClsDevInfo>> keyless = KeylessDevicesOf(code); !keyless.empty())
+        return QStringLiteral("手动键%1不能写入设备编码%2：").arg(key.KeyNum()).arg(code)
+            + KeylessDeviceText(*keyless.front());
     const QString function = key.KeyType() == ClsKeyInfo::kKeyZoneIndication ? QStringLiteral("分区指示键")
         : key.KeyType() == ClsKeyInfo::kKeySilence                           ? QStringLiteral("消音键")
                                                    : QStringLiteral("不启动设备的键");
@@ -936,6 +980,11 @@ bool HandKeyBinding::TakeDeviceReading(
     // named the device (a disagreement stored from an older file) is no end of that binding, and the
     // device's reading says nothing of it: it stays as stored.
     const std::shared_ptr<ClsKeyInfo>& former = boundBefore;
+    // A device that takes no key stays free, whatever the reading names.
+    if (!TakesKey(device)) {
+        freeDeviceEnd(device);
+        return true;
+    }
     device.Settrayroad(loop);
     device.Settraynum(panel);
     device.Settraycode(number);
@@ -1040,7 +1089,7 @@ void HandKeyBinding::CarryToKey(ClsDevInfo& device)
         return;
     if (const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*key); holder && holder.get() != &device)
         return;
-    if (m_flat && (!onFirstLoop(device) || key->KeyType() != ClsKeyInfo::kKeyStartDevice))
+    if (!TakesKey(device) || (m_flat && (!onFirstLoop(device) || key->KeyType() != ClsKeyInfo::kKeyStartDevice)))
         return;
     const int keyType = KeyType(device.DeviceType());
     if (key->DeviceNumber() == device.DeviceNumber() && key->DevAddress() == device.onecode()

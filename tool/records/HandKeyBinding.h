@@ -42,6 +42,16 @@ public:
     int FreeKeyType() const;
     // The loop whose devices a flat list's keys name: the controller's first loop; nullptr without one.
     std::shared_ptr<ClsLoopInfo> FirstLoop() const;
+    // Whether devices of the loop take a hand key on a controller of that type: the devices of the 4600's
+    // short loops (63-66) take none, and those loops hold no hand-key panel.
+    static bool LoopTakesKeys(int controllerType, int loopNumber);
+    // The same for the device, on this controller: no key names such a device and none is bound to it.
+    bool TakesKey(const ClsDevInfo& device) const;
+    // The devices of the code that take no hand key, when no device of the code that takes one is there:
+    // the code would name only devices no key may start.
+    std::vector<std::shared_ptr<ClsDevInfo>> KeylessDevicesOf(const QString& code) const;
+    // The line that tells why a key is given no device of a loop whose devices take no hand key.
+    static QString KeylessDeviceText(const ClsDevInfo& device);
 
     // Makes the hand-key panels 1..panel that `loop` lacks, each with 64 new free keys of `kind` and a tree
     // node "手动盘 " + p under the loop's node, and, on a panel that is there but lacks key `key` (a panel
@@ -68,17 +78,18 @@ public:
     // Whether the key's end names the device: its code (never the free code) and its address, or where the
     // key holds no address its type in the key's form; in a flat list a start-device key names a device of
     // the first loop, by its address or, where it holds none, by its code and type. A key holding the free
-    // code names none, whatever address it kept.
+    // code names none, whatever address it kept; no key names a device that takes no key (TakesKey).
     bool KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) const;
     // Whether the key's end names a device at all, whether or not the project holds it: a panel key its
     // code; a flat list's start-device key holding a code an address of the first loop.
     bool NamesADevice(const ClsKeyInfo& key) const;
     // Whether the user may give the key this code: a flat list's key that starts no device (a zone
     // indication or silence key) sends its own function to the panel, never a device, so it takes no
-    // device code; the free code and the code it holds are always taken.
+    // device code; nor does any key take the code of devices that take no hand key only (KeylessDevicesOf).
+    // The free code and the code it holds are always taken.
     bool TakesCode(const ClsKeyInfo& key, const QString& code) const;
     // The line that tells why TakesCode refused the code.
-    static QString CodeRefusedText(const ClsKeyInfo& key, const QString& code);
+    QString CodeRefusedText(const ClsKeyInfo& key, const QString& code) const;
     bool Bound(const ClsDevInfo& device, const ClsKeyInfo& key) const
     {
         return DeviceNames(device, key) && KeyNames(key, device);
@@ -96,7 +107,7 @@ public:
     // Binds the device to the key: the key's former device and the device's former key (and any other
     // key that names the device) are freed in the same act. False, changing nothing, where the family
     // cannot bind them (a flat list's key and a device off the first loop, a panel key and a device
-    // holding the free code).
+    // holding the free code, a device that takes no key).
     bool Bind(ClsDevInfo& device, ClsKeyInfo& key);
     // Frees the key and the device bound to it or naming it.
     void FreeKey(ClsKeyInfo& key);
@@ -132,7 +143,8 @@ public:
     // key the flat list lacks) binds nothing: the device is freed with the key it was bound to, and the
     // answer is false. A key that only named the device, which the device did not name back, is no end
     // of its binding: the reading leaves it as it is. The key the device leaves gives up the text it took
-    // from the device (given as a binding act's text, so that the device's save writes it).
+    // from the device (given as a binding act's text, so that the device's save writes it). A device that
+    // takes no key (TakesKey) is left free, whatever the reading names.
     bool TakeDeviceReading(ClsDevInfo& device, int loop, int panel, int number);
     // The same, `boundBefore` being the key bound to the device before the reading changed its code or
     // type (a key the device's new code no longer names is still the end the reading leaves).

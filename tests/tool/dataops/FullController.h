@@ -94,7 +94,8 @@ inline std::shared_ptr<ClsControlInfo> Make(const Shape& shape)
             loop->Devices().Add(d, NumberKey(a));
         }
         // Hand keys bound to devices of the loop: two panels of every third key free, or the next
-        // keys of the flat list, whose keys name devices of the first loop only.
+        // keys of the flat list, whose keys name devices of the first loop only. The 4600's short loops
+        // hold no panel, and their devices take no key.
         const auto bind = [&](ClsKeyInfo& key, int address) {
             const auto& d = *loop->Devices().Item(NumberKey(address));
             key.SetDeviceNumber(d->DeviceNumber());
@@ -107,7 +108,7 @@ inline std::shared_ptr<ClsControlInfo> Make(const Shape& shape)
         if (flatKeys) {
             for (int a = 1; l == shape.loops.first() && a <= 10 && flatKey < FamilyRecords::kFlatHandKeys; a += 3)
                 bind(**c->handkeys().Item(NumberKey(++flatKey)), a);
-        } else if (records.loopPanels) {
+        } else if (records.loopPanels && !records.IsShortLoop(l)) {
             for (int p = 1; p <= 2; ++p) {
                 auto panel = std::make_shared<KeyPanel>();
                 for (int k = 1; k <= 64; ++k) {

@@ -92,7 +92,7 @@ const ClsDevInfo* TypedKeyCodes::bindKey(
     HandKeyBinding binding(controller);
     // A key that starts no device keeps what it holds; its row shows that again.
     if (!binding.TakesCode(key, code)) {
-        FrmMsgBox::WriteLine(HandKeyBinding::CodeRefusedText(key, code));
+        FrmMsgBox::WriteLine(binding.CodeRefusedText(key, code));
         return nullptr;
     }
     // The key still bound to a device of its code: nothing to do.

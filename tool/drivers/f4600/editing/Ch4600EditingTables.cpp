@@ -9,6 +9,7 @@
 #include "EditedRecords.h"
 #include "EditingTableParts.h"
 #include "FamilyRecords.h"
+#include "HandKeyBinding.h"
 #include "PanelText.h"
 
 namespace
@@ -89,7 +90,7 @@ bool Ch4600EditingTables::TypePickerExcluded(PaneKind pane, int controllerType, 
 
 bool Ch4600EditingTables::HandKeyLoopListed(int loopNumber)
 {
-    return !ShortLoop(QString::number(loopNumber));
+    return HandKeyBinding::LoopTakesKeys(C::kType4600, loopNumber);
 }
 
 EditingFamily Ch4600EditingTables::Editing()
