@@ -258,9 +258,14 @@ TEST_P(FamilyTripTest, UnregisteredDevicesComeBackUnregisteredAndALoopWithoutThe
     if (!m_skipped.empty())
         GTEST_SKIP() << m_skipped;
     ASSERT_NE(created, nullptr);
-    // A 310 keeps no panel on a loop after its first: such a loop without a registered device is in
-    // no sheet and does not come back.
-    if (last != 0 && FamilyRecords::ForType(c.shape.type).handKeys == FamilyRecords::HandKeyStorage::FlatList)
+    // A 310 keeps no panel on a loop after its first, nor does a 4600 hand-key panels on a short loop
+    // (63-66): such a loop without a registered device or a panel is in no sheet and does not come back.
+    const auto* lastLoop = last != 0 ? original->loops().Item(NumberKey(last)) : nullptr;
+    const bool noPanel = lastLoop && *lastLoop && (*lastLoop)->handkeys().Count() == 0
+        && (*lastLoop)->BroadCasts().Count() == 0
+        && (!(*lastLoop)->MultiKzs() || (*lastLoop)->MultiKzs()->Count() == 0);
+    if (last != 0
+        && (FamilyRecords::ForType(c.shape.type).handKeys == FamilyRecords::HandKeyStorage::FlatList || noPanel))
         original->loops().Remove(NumberKey(last));
     ExpectSameDump(RegisteredDump(*original), RegisteredDump(*created));
     EXPECT_EQ(m_prompter->shownTexts(), ImportMessages());
