@@ -901,8 +901,9 @@ bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
                     + QStringLiteral("行的联动公式"),
                 line);
             const QString read = QString(text).remove(QLatin1Char(' '));
-            const QString problem
-                = read.isEmpty() ? QStringLiteral("：内容为空") : EquationSheetForm::TextProblem(read);
+            const bool digitCodes = m_importFamily && m_importFamily->DigitEquationCodes();
+            const QString problem = read.isEmpty() ? QStringLiteral("：内容为空")
+                                                   : EquationSheetForm::TextProblem(read, digitCodes);
             const QString kind = !records.normalAndGasEquations
                 ? (equation->EquationType() == ClsEquationInfo::kGasEquation ? QStringLiteral("气体联动公式 ")
                                                                              : QStringLiteral("联动公式 "))

@@ -750,7 +750,8 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
             + QString::number(row) + QStringLiteral("行");
         if (text.isEmpty())
             return fail(failure + QStringLiteral("的联动公式为空"));
-        if (const QString problem = EquationSheetForm::TextProblem(text); !problem.isEmpty())
+        if (const QString problem = EquationSheetForm::TextProblem(text, m_family.DigitEquationCodes());
+            !problem.isEmpty())
             return fail(failure + ImportedCell::Refusal(2, text, problem));
         const std::shared_ptr<ClsEquationInfo> equation = m_records.newEquation();
         equation->SetModifyFlag(RecordState::kNew);

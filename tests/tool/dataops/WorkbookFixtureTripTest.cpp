@@ -174,6 +174,16 @@ const Expected kExpected[] = {
         {}, { QStringLiteral("设备定义第3行的描述“ABCDEFGHI”超过7个字符，已截为“ABCDEFG”") },
         { QStringLiteral("-device 1/1 code 101001 type 3 property 1 “ABCDEFGHI” key 0.0.0"),
             QStringLiteral("+device 1/1 code 101001 type 3 property 1 “ABCDEFG” key 0.0.0") } },
+    // An equation stored with special terms ("S" codes), which a 310's panel cannot be sent: the import
+    // refuses such a row, so the export leaves it out.
+    { "f310-equation-seventeen-devices.sql", 1, "an equation of special terms is left out, said",
+        { QStringLiteral("联动公式 1“70100102+70100202+70100302+70100402+70100502+70100602+70100702+70100802+"
+                         "70100902=S010050705S020050705S030050705S040050705S050050705S060050705S070050705"
+                         "S080050705”：设备编码中有G或S，不能下载到控制器，没有导出") },
+        {},
+        { QStringLiteral("-equation type 0 70100102+70100202+70100302+70100402+70100502+70100602+70100702+"
+                         "70100802+70100902=S010050705S020050705S030050705S040050705S050050705S060050705"
+                         "S070050705S080050705 node “” “”") } },
     { "f310-multikz-long-text.sql", 1, "a multi-line point's text longer than the 310's panel keeps is cut by the import, said",
         {}, { QStringLiteral("多线制定义第3行的描述“一号楼地下室排烟风机”超过7个字符，已截为“一号楼地下室排”") },
         { QStringLiteral("+multi-line 1 code 502001 type 2 property 1 “一号楼地下室排”"),
