@@ -45,10 +45,12 @@ QString FromRealContent(const QString& s)
     return out.trimmed();
 }
 
-QString TextProblem(const QString& text)
+QString TextProblem(const QString& text, bool digitCodes)
 {
     if (const QString problem = ImportedCell::PanelTextProblem(text, 0); !problem.isEmpty())
         return problem;
+    if (digitCodes && EquationText::NamesGroupOrSpecialTerm(text))
+        return QStringLiteral("：设备编码中有G或S，不能下载到控制器");
     // One the download refuses (no action device, an operator after the last condition code) is taken,
     // since the project holds it as a panel gave it.
     return EquationText::IsWellFormed(text) ? QString() : QStringLiteral("：联动公式无效");

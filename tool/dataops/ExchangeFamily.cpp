@@ -1,5 +1,6 @@
 #include "ExchangeFamily.h"
 
+#include "ClsComm.h"
 #include "ClsControlInfo.h"
 #include "ClsControlInfoPending.h"
 #include "ClsDevType.h"
@@ -148,6 +149,11 @@ const ExchangeFamily& ExchangeFamily::Of(Option option)
 QString ExchangeFamily::KeptDeviceDescription(const QString& description) const
 {
     return Kept(description, deviceDescriptionLength, deviceDescriptionBytes);
+}
+
+bool ExchangeFamily::DigitEquationCodes() const
+{
+    return ClsComm::FormulaOfDigitCodes(createdType);
 }
 
 QString ExchangeFamily::DeviceDescriptionLimit() const

@@ -86,6 +86,8 @@ struct ExchangeFamily {
     }
     // The highest property a multi-line point of `type` takes.
     int MaxPointProperty(int type) const { return type <= pointSpinTypes ? maxPointProperty : 1; }
+    // The family's panels take an equation's device codes as digits: no group or special terms.
+    bool DigitEquationCodes() const;
     // What the family's panels keep of a device description.
     QString KeptDeviceDescription(const QString& description) const;
     // The limit a longer description exceeds, in words: "7个字符", "20个字节".

@@ -581,9 +581,9 @@ void WorkbookExport::sayPanelsLeftOut() const
     if (!m_importFamily)
         return;
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
-    // The import makes a panel for a row with every panel below it that the loop lacks, each of the
-    // row's type: a panel comes back when a row names it or a panel above it, of the type of the first
-    // such row.
+    // The import makes a hand-key or multi-line panel for a row with every panel below it that the loop
+    // lacks, each of the row's type: such a panel comes back when a row names it or a panel above it, of
+    // the type of the first such row. A broadcast or telephone panel comes back when a row names it.
     const auto madeType = [](const RowPanels& named, int loop, int position) -> std::optional<int> {
         const auto rows = named.find(loop);
         if (rows == named.end())
@@ -632,15 +632,11 @@ void WorkbookExport::sayPanelsLeftOut() const
                 // A panel's kind is that of its first key.
                 if (!panel || panel->Count() == 0 || !*panel->begin())
                     continue;
+                // The import makes the panels rows name alone: a place below them stays empty.
                 const int kind = (*panel->begin())->BroadCastType();
-                const QString name = loopName + broadCastKind(kind) + QString::number(position);
-                const std::optional<int> type = madeType(*m_broadCastRowPanels, number, position);
-                if (!type)
-                    leftOut(name, noRow);
-                else if (!m_broadCastRowPanels->at(number).contains(position) && *type != kind
-                    && (*type == ClsBroadCast::kBroadcastType || *type == ClsBroadCast::kTelephoneType))
-                    FrmMsgBox::WriteLine(name + QStringLiteral("：") + noRow + QStringLiteral("，导入后将是")
-                        + broadCastKind(*type));
+                const auto rows = m_broadCastRowPanels->find(number);
+                if (rows == m_broadCastRowPanels->end() || !rows->second.contains(position))
+                    leftOut(loopName + broadCastKind(kind) + QString::number(position), noRow);
             }
         }
         // A family whose multi-line points the import keeps in one controller list makes no loop panels.
@@ -923,8 +919,9 @@ bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
                     + QStringLiteral("行的联动公式"),
                 line);
             const QString read = QString(text).remove(QLatin1Char(' '));
-            const QString problem
-                = read.isEmpty() ? QStringLiteral("：内容为空") : EquationSheetForm::TextProblem(read);
+            const bool digitCodes = m_importFamily && m_importFamily->DigitEquationCodes();
+            const QString problem = read.isEmpty() ? QStringLiteral("：内容为空")
+                                                   : EquationSheetForm::TextProblem(read, digitCodes);
             const QString kind = !records.normalAndGasEquations
                 ? (equation->EquationType() == ClsEquationInfo::kGasEquation ? QStringLiteral("气体联动公式 ")
                                                                              : QStringLiteral("联动公式 "))

@@ -163,14 +163,20 @@ template <typename Panel> struct PanelCursor {
     std::shared_ptr<Panel> panel;
 };
 
+// How a row's panel fills the places below it that the loop lacks.
+enum class LowerPlaces {
+    FreePanels, // each gets a panel of free keys made as the row's own
+    Empty, // each stays an empty place, as the project holds a place no panel is stored at
+};
+
 // Finds the panel a row names (1 to `maxPanel`, what a loop holds). `loopOf(number, &otherLoop)`
 // gives the row's loop (none when the controller has no such loop), `panelsOf(loop)` the loop's list
-// of panels, and `make(loop, p)` a new panel p for a loop that has fewer panels than the row names. Answers
-// why the row has no panel, or
-// "" when cursor.panel is the row's panel.
+// of panels, and `make(loop, p)` a new panel p for a loop that has fewer panels than the row names, or
+// for an empty place the row names; `lower` tells what the places below it get. Answers why the row has
+// no panel, or "" when cursor.panel is the row's panel.
 template <typename Panel, typename LoopOf, typename PanelsOf, typename Make>
 QString rowPanel(PanelCursor<Panel>& cursor, int loopNumber, int panelNumber, int maxPanel, LoopOf loopOf,
-    PanelsOf panelsOf, Make make)
+    PanelsOf panelsOf, Make make, LowerPlaces lower = LowerPlaces::FreePanels)
 {
     bool otherLoop = false;
     const std::shared_ptr<ClsLoopInfo> loop = loopOf(loopNumber, &otherLoop);
@@ -182,8 +188,12 @@ QString rowPanel(PanelCursor<Panel>& cursor, int loopNumber, int panelNumber, in
         return QStringLiteral("\n盘号应为1-") + QString::number(maxPanel);
     if (panelNumber != cursor.number) {
         auto& panels = panelsOf(*loop);
-        for (int p = panels.Count() + 1; p <= panelNumber; ++p)
-            panels.Add(make(*loop, p));
+        for (int p = panels.Count() + 1; p < panelNumber; ++p)
+            panels.Add(lower == LowerPlaces::Empty ? std::make_shared<Panel>() : make(*loop, p));
+        if (panels.Count() < panelNumber)
+            panels.Add(make(*loop, panelNumber));
+        else if (std::shared_ptr<Panel>& place = *panels.Item(panelNumber); !place || place->Count() == 0)
+            place = make(*loop, panelNumber); // an empty place a row now names
         cursor.panel = *panels.Item(panelNumber);
         cursor.number = panelNumber;
     }
@@ -709,14 +719,17 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
             code = ImportedCell::kFreeCode;
         else if (!ImportedCell::IsKeyCode(code))
             return fail(where + ImportedCell::Refusal(5, code, ImportedCell::CodeProblem(code)));
-        // Panels made for the row take its type, the lower ones it names too.
+        // The panel made for the row takes its type; a place below it that no row names stays empty:
+        // the sheet has rows of the keys with a number alone, so a place without rows held no panel
+        // the export carried.
         const QString why = rowPanel(
             cursor, *loopNumber, *panelNumber, FamilyRecords::kMaxBroadCastPanelsPerLoop,
             [&](int number, bool* otherLoop) {
                 return panelLoop(last, number, LoopMaking::DefaultDevicesOnly, otherLoop);
             },
             [](ClsLoopInfo& loop) -> BroadCastPanels& { return loop.BroadCasts(); },
-            [&](ClsLoopInfo& loop, int p) { return newBroadCastPanel(loop.LoopNumber(), p, *type); });
+            [&](ClsLoopInfo& loop, int p) { return newBroadCastPanel(loop.LoopNumber(), p, *type); },
+            LowerPlaces::Empty);
         if (!why.isEmpty())
             return fail(where + why);
         const auto* key = cursor.panel->Item(NumberKey(*keyNumber));
@@ -752,7 +765,8 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
             + QString::number(row) + QStringLiteral("行");
         if (text.isEmpty())
             return fail(failure + QStringLiteral("的联动公式为空"));
-        if (const QString problem = EquationSheetForm::TextProblem(text); !problem.isEmpty())
+        if (const QString problem = EquationSheetForm::TextProblem(text, m_family.DigitEquationCodes());
+            !problem.isEmpty())
             return fail(failure + ImportedCell::Refusal(2, text, problem));
         const std::shared_ptr<ClsEquationInfo> equation = m_records.newEquation();
         equation->SetModifyFlag(RecordState::kNew);

@@ -313,6 +313,12 @@ bool ClsComm::IsBatchFamily(int controllerType)
     return isBatchCode(ProtocolCode(controllerType));
 }
 
+bool ClsComm::FormulaOfDigitCodes(int controllerType)
+{
+    constexpr int kDigitFormulaCode = 20;
+    return ProtocolCode(controllerType) == kDigitFormulaCode;
+}
+
 BatchPanelHoldings* ClsComm::openHoldings()
 {
     if (!m_controller || !IsBatchFamily(m_controller->PanelControllerType()))

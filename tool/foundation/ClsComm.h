@@ -59,6 +59,9 @@ public:
     static int ProtocolCode(int controllerType);
     // True for a controller type served by the batch transfer of the 38400-baud panels.
     static bool IsBatchFamily(int controllerType);
+    // True for a controller type whose panel takes an equation's device codes as hexadecimal digits
+    // ("*" and "&" among them): its formula has no group or special terms (codes holding "G" or "S").
+    static bool FormulaOfDigitCodes(int controllerType);
     // What a panel linked with this protocol code keeps of a description it is sent: twenty bytes of the
     // code page in the batch family's records, seven characters in the packed form of the others (a
     // Chinese character, a letter or a sign each take one of the seven places). Trailing blanks are the

@@ -1,12 +1,15 @@
 // FrmMain: the equation pane's in-place editors (device text box, operator list, delay box).
+#include "ClsComm.h"
 #include "ClsControlInfo.h"
 #include "ComboBox.h"
 #include "EquationEditorRules.h"
 #include "EquationPaneGrid.h"
+#include "EquationText.h"
 #include "FlexGrid.h"
 #include "FrmMain.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
+#include "Prompter.h"
 #include "TextBox.h"
 
 namespace
@@ -14,7 +17,6 @@ namespace
 constexpr int kEnterKey = 13;
 constexpr int kEscapeKey = 27;
 constexpr int kDeviceColumn = 1;
-constexpr int kSecondColumn = 2; // operator (condition grid) or delay (action grid)
 constexpr int kActionSide = 1;
 constexpr int kConditionSide = 0;
 
@@ -23,10 +25,12 @@ bool KnownType(int type)
     return ModPublic::g_colDevTypes.Contains(NumberKey(type));
 }
 
-bool CurrentIs310Old()
+// The current controller's panel takes device codes as digits: a typed group or special term ("G",
+// "S") cannot be sent to it.
+bool CurrentTakesDigitCodes()
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    return controller && controller->ControllerType() == ClsControlInfo::kType310;
+    return controller && ClsComm::FormulaOfDigitCodes(controller->ControllerType());
 }
 } // namespace
 
@@ -103,9 +107,17 @@ void FrmMain::m_txtBox_Change()
     const int col = grid->Col();
     // Typing stops at the code's length; a longer code the cell holds is shown and kept whole.
     const QString typed = m_txtBox->Text();
-    // The rules of type 20 read and write the delay cell; they apply to the action grid only (the
-    // condition grid's second column holds the operator).
-    const bool rules20 = CurrentIs310Old() && grid == MSFGridEquationInforRight;
+    // A code the panel cannot be sent is refused as it is typed (not as the box shows a cell's text):
+    // the cells go back to what they held before the box was placed, and the box is hidden.
+    if (col == kDeviceColumn && CurrentTakesDigitCodes() && EquationText::NamesGroupOrSpecialTerm(typed)
+        && typed != grid->TextMatrix(grid->Row(), col).value_or(QString())) {
+        m_inTxtChange = false;
+        prompter::MsgBox(
+            EquationText::GroupOrSpecialTermRefusal(), prompter::vbOKOnly, QStringLiteral("提示"));
+        if (m_equationPane)
+            m_equationPane->TakeBackEdit();
+        return;
+    }
     forEachSelectedRow([&](int row) {
         const QString previous = grid->TextMatrix(row, col).value_or(QString());
         // Placing the box over a cell gives it the cell's text: that is no edit, and the cell stays
@@ -116,15 +128,8 @@ void FrmMain::m_txtBox_Change()
             grid->SetTextMatrix(row, col, typed);
             return;
         }
-        if (rules20) {
-            const QString delay = grid->TextMatrix(row, kSecondColumn).value_or(QString());
-            const auto cells = EquationEditorRules::DeviceCode20(typed, previous, delay, KnownType);
-            grid->SetTextMatrix(row, col, cells.device);
-            grid->SetTextMatrix(row, kSecondColumn, cells.delay);
-        } else {
-            grid->SetTextMatrix(
-                row, col, EquationEditorRules::DeviceCode(typed, previous, KnownType, DeviceTerm::TypeInCurrent));
-        }
+        grid->SetTextMatrix(
+            row, col, EquationEditorRules::DeviceCode(typed, previous, KnownType, DeviceTerm::TypeInCurrent));
     });
     m_inTxtChange = false;
 }
@@ -168,13 +173,12 @@ void FrmMain::m_editBox_Change()
         return;
     ui::FlexGrid* grid = m_activeGrid;
     const int col = grid->Col();
-    const bool type20 = CurrentIs310Old();
+    // The delay is a cell of its own: folded into the device code it would make a special term ("S"),
+    // which cannot be sent to a 310's panel.
     const QString box = m_editBox->Text();
     forEachSelectedRow([&](int row) {
         const auto cells = EquationEditorRules::Delay(box, grid->TextMatrix(row, col).value_or(QString()),
-            grid->TextMatrix(row, kDeviceColumn).value_or(QString()), type20);
+            grid->TextMatrix(row, kDeviceColumn).value_or(QString()), false);
         grid->SetTextMatrix(row, col, cells.delay);
-        if (type20)
-            grid->SetTextMatrix(row, kDeviceColumn, cells.device);
     });
 }

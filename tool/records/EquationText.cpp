@@ -140,6 +140,21 @@ bool IsGasActionCode(const QString& actionCode)
     return actionCode.mid(kGasTypeOffset, kGasTypeLength) == QLatin1String(kGasDeviceType);
 }
 
+bool NamesGroupOrSpecialTerm(const QString& text)
+{
+    for (const QChar c : text) {
+        const QChar upper = c.toUpper();
+        if (upper == QLatin1Char('G') || upper == QLatin1Char('S'))
+            return true;
+    }
+    return false;
+}
+
+QString GroupOrSpecialTermRefusal()
+{
+    return QStringLiteral("联动公式的设备编码中不能有G或S，控制器不能接收");
+}
+
 namespace
 {
     // The layout walk; `endsAtMark` tells whether the walk ended on the relation mark (a text without

@@ -94,6 +94,12 @@ QString GetRealContent(const QString& content, int numberDigits);
 // True when characters 7-8 of an action code are "37".
 bool IsGasActionCode(const QString& actionCode);
 
+// True when `text` holds the letter "G" or "S" (either case): a group or special term, which cannot be
+// sent to a panel that takes device codes as digits.
+bool NamesGroupOrSpecialTerm(const QString& text);
+// Why such a term is refused where it is typed or imported.
+QString GroupOrSpecialTermRefusal();
+
 // A Content as the two columns keep it: the first 255 characters and the rest.
 struct StoredContent {
     QString content;

@@ -498,6 +498,45 @@ TEST_F(FrmDataOperatorTest, ATypeTheFamilyCannotHoldIsRefusedInEveryFamily)
         ControllerDrivers::Unregister(type);
 }
 
+// A 310's panel takes an equation's device codes as digits: an equation row holding a group or special
+// term ("G" or "S", either case, in a condition or an action code) is refused naming its row, and the
+// project stays as it was.
+TEST_F(FrmDataOperatorTest, A310EquationWithAGroupOrSpecialTermIsRefusedNamingItsRow)
+{
+    ClsControlInfoVa310::RegisterDriver();
+    const FullController::Shape f310 { ClsControlInfo::kType310New, { 1 }, 3, false, 3 };
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "310-special-action.xlsx", "01001003= S010050705",
+            "导入联动公式出错，出错原因:第3行\n第2列“01001003=S010050705”：设备编码中有G或S，不能下载到控制器" },
+        { "310-group-condition.xlsx", "g0100103+ 01001003= 0100200501",
+            "导入联动公式出错，出错原因:第3行\n第2列“g0100103+01001003=0100200501”：设备编码中有G或S，不能下载到控制器" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto edit = [&](Workbook& b) {
+            b.Sheet(QStringLiteral("联动公式定义"))->SetNumber(3, 1, 1);
+            b.Sheet(QStringLiteral("联动公式定义"))->SetText(3, 2, QString::fromUtf8(c.text));
+        };
+        const QString path = WorkbookOf(*FullController::Make(f310), c.name, edit);
+        Click(m_dialog->Op310);
+        m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK).answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        const QStringList shown = Shown().mid(1);
+        ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+        EXPECT_EQ(shown[0], QString::fromUtf8(c.refusal));
+        EXPECT_TRUE(shown[1].startsWith("导入未完成，项目没有改变，共用时：")) << shown[1].toStdString();
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+        EXPECT_FALSE(ModPublic::g_bModified);
+    }
+    for (int type : { 20, 220 })
+        ControllerDrivers::Unregister(type);
+}
+
 // A workbook holding none of the definition sheets (another program's list) is no definition
 // workbook: with every option it is refused before anything is made, naming the sheets it lacks, and
 // the project stays as it was.

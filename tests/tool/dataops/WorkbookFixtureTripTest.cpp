@@ -174,10 +174,16 @@ const Expected kExpected[] = {
         {}, { QStringLiteral("设备定义第3行的描述“ABCDEFGHI”超过7个字符，已截为“ABCDEFG”") },
         { QStringLiteral("-device 1/1 code 101001 type 3 property 1 “ABCDEFGHI” key 0.0.0"),
             QStringLiteral("+device 1/1 code 101001 type 3 property 1 “ABCDEFG” key 0.0.0") } },
-    // Panel 1's place is empty (only panel 2 is stored): the import makes a panel 1 of keys of the
-    // sheet's kind there, which the project did not hold. Not said.
-    { "f310-broadcast-panel-2-only.sql", 1, "the import fills the empty place of panel 1, not said", {}, {},
-        { QStringLiteral("+broadcast panel 1.1 kind 14") } },
+    // An equation stored with special terms ("S" codes), which a 310's panel cannot be sent: the import
+    // refuses such a row, so the export leaves it out.
+    { "f310-equation-seventeen-devices.sql", 1, "an equation of special terms is left out, said",
+        { QStringLiteral("联动公式 1“70100102+70100202+70100302+70100402+70100502+70100602+70100702+70100802+"
+                         "70100902=S010050705S020050705S030050705S040050705S050050705S060050705S070050705"
+                         "S080050705”：设备编码中有G或S，不能下载到控制器，没有导出") },
+        {},
+        { QStringLiteral("-equation type 0 70100102+70100202+70100302+70100402+70100502+70100602+70100702+"
+                         "70100802+70100902=S010050705S020050705S030050705S040050705S050050705S060050705"
+                         "S070050705S080050705 node “” “”") } },
     { "f310-multikz-long-text.sql", 1, "a multi-line point's text longer than the 310's panel keeps is cut by the import, said",
         {}, { QStringLiteral("多线制定义第3行的描述“一号楼地下室排烟风机”超过7个字符，已截为“一号楼地下室排”") },
         { QStringLiteral("+multi-line 1 code 502001 type 2 property 1 “一号楼地下室排”"),
@@ -791,9 +797,9 @@ const Expected kExpected[] = {
             QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 0.0.0") } },
 };
 
-// The loops and panels the import does not bring back (no row of the sheets names them or a panel
-// above them: they hold free keys, unregistered devices or points alone), or brings back as a panel of
-// the other kind: the export names each, after the lines of its sheets.
+// The loops and panels the import does not bring back (no row of the sheets names them, or a hand-key or
+// multi-line panel above them: they hold free keys, unregistered devices or points alone): the export
+// names each, after the lines of its sheets.
 struct LeftOutPanels {
     const char* fixture;
     int controller;
@@ -871,8 +877,8 @@ const LeftOutPanels kLeftOutPanels[] = {
         { QStringLiteral("-hand-key panel 3.1") } },
     { "f740-broadcast-other-type.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
-    { "f740-digit-type-name.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，导入后将是消防电话盘") },
-        { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("+broadcast panel 2.1 kind 14") } },
+    { "f740-digit-type-name.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 2.1 kind 12") } },
     { "f740-equation-texts.sql", 1, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-loop 1") } },
     { "f740-free-key-panels.sql", 1, { QStringLiteral("回路2手动盘1：Excel文件中没有它的行，没有导出") },

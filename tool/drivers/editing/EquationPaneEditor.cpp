@@ -1,5 +1,6 @@
 #include "EquationPaneEditor.h"
 
+#include "ClsComm.h"
 #include "ClsControlInfo.h"
 #include "ClsControlInfoDriver.h"
 #include "ClsEquationInfo.h"
@@ -232,6 +233,17 @@ void EquationPaneEditor::noteRow(ui::FlexGrid& g, int r)
             equation->SetModifyFlag(flag);
         },
         m_ctx.driver);
+}
+
+bool EquationPaneEditor::RefusesText(const QString& text)
+{
+    // A group or special term cannot be sent to a panel that takes device codes as digits.
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller || !ClsComm::FormulaOfDigitCodes(controller->ControllerType())
+        || !EquationText::NamesGroupOrSpecialTerm(text))
+        return false;
+    prompter::MsgBox(EquationText::GroupOrSpecialTermRefusal(), prompter::vbOKOnly, kPromptTitle);
+    return true;
 }
 
 bool EquationPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before)

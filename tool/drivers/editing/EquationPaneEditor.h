@@ -17,6 +17,7 @@ public:
     // not be part of it).
     bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
     void DblClick(ui::FlexGrid& g, const EditorHost& h) override;
+    bool RefusesText(const QString& text) override;
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
 
 protected:

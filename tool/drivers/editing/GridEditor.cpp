@@ -432,6 +432,12 @@ void GridEditor::TxtDetailMove_Change()
     const QString text = box->Text();
     const int c = m_driver.m_nEditCol;
     PaneEditor& editor = current();
+    // The box showing its cell's own text is no edit to refuse.
+    if (text != Cell(*g, m_driver.m_nEditRow, c) && editor.RefusesText(text)) {
+        if (abandonEdit(box))
+            m_driver.m_detail.m_TxtDetailMove.hide();
+        return;
+    }
     ForEachBlockRow(*g, [&](int i, int, int) {
         // A selected row no record stands behind, or whose text the cell lies past, keeps its cell.
         if (!editor.TakesEdit(*g, i, c))

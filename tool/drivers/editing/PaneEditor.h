@@ -106,6 +106,9 @@ public:
     // ---- device-code box: the edited row's cell took `code`.
     virtual void CommitCode(ui::FlexGrid&, int /*row*/, const QString& /*code*/) { }
 
+    // ---- text box: true when the pane refuses the text typed (it has said why); the edit is then
+    // taken back and the box hidden.
+    virtual bool RefusesText(const QString& /*text*/) { return false; }
     // ---- text box: row `r`, column `c` took the text (`before`: the cell before). False ends the walk.
     virtual bool CommitTextRow(ui::FlexGrid&, int /*r*/, int /*c*/, const QString& /*before*/)
     {
