@@ -145,6 +145,11 @@ bool ClsControlInfo::SetStartZone(const QVariant& v)
 {
     return RecordValue::Assign(m_StartZone, v);
 }
+int ClsControlInfo::FreedHandKeyType() const
+{
+    return ClsKeyInfo::kNeverUsedDevtype;
+}
+
 bool ClsControlInfo::SetDescription(const QVariant& v)
 {
     return RecordValue::Assign(m_Description, v);

@@ -261,11 +261,10 @@ int HandKeyBinding::KeyType(int deviceType) const
 
 int HandKeyBinding::FreeKeyType() const
 {
-    // The electrical-fire unit's keys hold the panel's own type codes, among which the type of a key never
-    // used by the other panel families names a device type: its free keys hold none, as a flat list's do.
-    if (m_flat || m_controller.ControllerType() == ClsControlInfo::kTypeTS4600)
+    // A flat list's free keys hold no type; a panel key freed takes the type the family gives it.
+    if (m_flat)
         return ClsKeyInfo::kNoDevtype;
-    return ClsKeyInfo::kNeverUsedDevtype;
+    return m_controller.FreedHandKeyType();
 }
 
 std::shared_ptr<ClsLoopInfo> HandKeyBinding::FirstLoop() const
