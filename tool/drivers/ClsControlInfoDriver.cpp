@@ -113,11 +113,6 @@ QString ClsControlInfoDriver::LoadingLine() const
         + ControllerName() + QStringLiteral("的数据，请稍后");
 }
 
-int ClsControlInfoDriver::FreedHandKeyType() const
-{
-    return m_shape.freedKeysTypeless ? ClsKeyInfo::kNoDevtype : ClsControlInfo::FreedHandKeyType();
-}
-
 int ClsControlInfoDriver::DeviceProgressMax()
 {
     return loops().Count() * kDevicesCountedPerLoop;

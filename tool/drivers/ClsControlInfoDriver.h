@@ -75,9 +75,6 @@ struct DriverShape {
     // Above 0: a hand key holds the type of its device modulo this (the panel's own type code), and a
     // device and its key are compared so.
     int keyTypeModulo = 0;
-    // A panel key freed holds no device type: the family's keys hold the panel's own type codes, among
-    // which the type of a key never given a device names a device type.
-    bool freedKeysTypeless = false;
     // Every broadcast and telephone panel hangs on loop 1, its node numbered by the panel alone (10 +
     // the panel for a node an upload made): the loop is never taken from the node's number.
     bool panelsOnLoopOne = false;
@@ -196,7 +193,6 @@ public:
 
     const DriverShape& Shape() const { return m_shape; }
     int HandKeyType(int deviceType) const override { return m_shape.KeyType(deviceType); }
-    int FreedHandKeyType() const override;
     // A family that reads its items with the shared reader (SetStoredItemRules) has them read ahead
     // at start-up on a worker thread; LoadStoredItems takes them.
     bool CanReadAhead() const override { return m_storedItemRules != nullptr; }

@@ -145,11 +145,6 @@ bool ClsControlInfo::SetStartZone(const QVariant& v)
 {
     return RecordValue::Assign(m_StartZone, v);
 }
-int ClsControlInfo::FreedHandKeyType() const
-{
-    return ClsKeyInfo::kNeverUsedDevtype;
-}
-
 bool ClsControlInfo::SetDescription(const QVariant& v)
 {
     return RecordValue::Assign(m_Description, v);

@@ -193,9 +193,6 @@ public:
     virtual void CopyLoops() { }
     // The type a hand key of this controller holds for a device of `deviceType` (the family's key form).
     virtual int HandKeyType(int deviceType) const { return deviceType; }
-    // The type a panel key of this controller takes when it is freed: that of a key never given a device,
-    // unless the family's keys hold the panel's own type codes.
-    virtual int FreedHandKeyType() const;
 
     // ---- PanelLinkTarget
     int PanelControllerType() const override { return m_ControllerType; }

@@ -261,10 +261,11 @@ int HandKeyBinding::KeyType(int deviceType) const
 
 int HandKeyBinding::FreeKeyType() const
 {
-    // A flat list's free keys hold no type; a panel key freed takes the type the family gives it.
-    if (m_flat)
+    // The electrical-fire unit's keys hold the panel's own type codes, among which the type of a key never
+    // used by the other panel families names a device type: its free keys hold none, as a flat list's do.
+    if (m_flat || m_controller.ControllerType() == ClsControlInfo::kTypeTS4600)
         return ClsKeyInfo::kNoDevtype;
-    return m_controller.FreedHandKeyType();
+    return ClsKeyInfo::kNeverUsedDevtype;
 }
 
 std::shared_ptr<ClsLoopInfo> HandKeyBinding::FirstLoop() const

@@ -40,7 +40,6 @@ ClsControlInfoTS4600::ClsControlInfoTS4600()
     shape.copyLoopZones = false;
     shape.saveWord = QStringLiteral("保存");
     shape.keyTypeModulo = 100;
-    shape.freedKeysTypeless = true;
     shape.offersCompare = false;
     shape.offersControllerModify = false;
     shape.offersEquationListDownload = false;
