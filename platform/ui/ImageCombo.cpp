@@ -2,6 +2,7 @@
 
 #include "FocusLeaveGuard.h"
 #include "ImageList.h"
+#include "KeyDownFilter.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,6 +46,10 @@ ImageCombo::ImageCombo(QWidget* parent)
             return;
         if (onClick)
             onClick();
+    });
+    new KeyDownFilter(this, [this](int& keyCode, int shift) {
+        if (onKeyDown)
+            onKeyDown(keyCode, shift);
     });
 }
 
@@ -205,14 +210,28 @@ void ImageCombo::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (m_typedShown && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        m_typedShown = false;
-        m_typed.clear();
-        pickItem(SelectedIndex());
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && PickShown()) {
         event->accept();
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+bool ImageCombo::PickShown()
+{
+    if (!m_typedShown)
+        return false;
+    m_typedShown = false;
+    m_typed.clear();
+    pickItem(SelectedIndex());
+    return true;
+}
+
+void ImageCombo::hideEvent(QHideEvent* event)
+{
+    m_typedShown = false;
+    m_typed.clear();
+    QComboBox::hideEvent(event);
 }
 
 void ImageCombo::wheelEvent(QWheelEvent* event)

@@ -44,6 +44,13 @@ public:
     void SetLocked(bool locked) { m_locked = locked; }
 
     Event<> onClick;
+    // A key pressed on the combo, before the combo takes it (its list closed: the open list takes the keys
+    // it handles itself, Escape closing it without a pick); a key code set to 0 drops the key.
+    Event<int& /*keyCode*/, int /*shift*/> onKeyDown;
+
+    // Enter's pick: the item that typed digits show and no pick has taken yet is picked (true: there was
+    // one); otherwise nothing is done (false).
+    bool PickShown();
 
     // Test seam: the user picks item `index` (1-based).
     bool pickItem(int index);
@@ -55,6 +62,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // What was typed is forgotten when the combo is hidden: a later Enter picks nothing of it.
+    void hideEvent(QHideEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:

@@ -37,6 +37,8 @@ DetailControls::DetailControls(DetailEvents& events)
     })
     , m_ImgCmbDetailMove([this](ui::ImageCombo& combo, ui::EventBindings& bindings) {
         bindings.Add(combo.onClick.Bind([this] { editorEvents().ImgCmbDetailMove_Click(); }));
+        bindings.Add(combo.onKeyDown.Bind(
+            [this](int& keyCode, int shift) { editorEvents().ImgCmbDetailMove_KeyDown(keyCode, shift); }));
     })
     , m_UpdDetailMove([this](ui::UpDown& upDown, ui::EventBindings& bindings) {
         bindings.Add(upDown.onDownClick.Bind([this] { editorEvents().UpdDetailMove_DownClick(); }));

@@ -31,6 +31,7 @@ public:
     virtual void CmbDetailMove_Click() { }
     virtual void CmbDetailMove_KeyDown(int& /*keyCode*/, int /*shift*/) { }
     virtual void ImgCmbDetailMove_Click() { }
+    virtual void ImgCmbDetailMove_KeyDown(int& /*keyCode*/, int /*shift*/) { }
     virtual void EdbDetailMove_Change() { }
     // Enter in the number box, or the editors are being hidden: the number typed or stepped into the
     // box since it was placed is complete.

@@ -1,11 +1,13 @@
 #include "KeyBindings.h"
 
 #include "ClsControlInfo.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "HandKeyBinding.h"
+#include "HandKeyDescription.h"
 #include "ModPublic.h"
 #include "Recordset.h"
 
@@ -130,8 +132,11 @@ KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(ClsControlInfo& controller)
         ends.keyRows[k.get()] = PlaceOf(*k);
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
+    const auto* driver = dynamic_cast<const ClsControlInfoDriver*>(&controller);
+    const EditingFamily* family = driver ? driver->EditingRules() : nullptr;
     int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode, "
-                                                "DeviceNumber, DeviceType from deviceinfo where controllerid = ?"),
+                                                "DeviceNumber, DeviceType, Description from deviceinfo "
+                                                "where controllerid = ?"),
         rs, { controllerId });
     for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext()) {
         const std::pair<int, int> place { rs.Value(QStringLiteral("LoopNumber")).toInt(),
@@ -140,6 +145,8 @@ KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(ClsControlInfo& controller)
             rs.Value(QStringLiteral("traynum")).toInt(), rs.Value(QStringLiteral("traycode")).toInt() };
         ends.codes[place] = rs.Value(QStringLiteral("DeviceNumber")).toString();
         ends.types[place] = rs.Value(QStringLiteral("DeviceType")).toInt();
+        ends.keyTexts[place]
+            = HandKeyDescription::FromText(rs.Value(QStringLiteral("Description")).toString(), family);
     }
     db.CloseRecordSet(rs);
     Recordset keys;
@@ -339,14 +346,55 @@ KeyBindings::KeyEnd KeyBindings::RowEndOf(const HandKeyBinding& keeper, const Cl
     return end;
 }
 
+std::optional<QString> KeyBindings::RowTextOf(
+    const HandKeyBinding& keeper, const ClsKeyInfo& key, const StoredEnds& stored)
+{
+    const std::optional<QString> given = key.GivenText();
+    if (!given || *given != key.Description())
+        return std::nullopt;
+    const DevicePtr device = keeper.BoundDevice(key);
+    if (!device)
+        return std::nullopt;
+    const auto text = stored.keyTexts.find(PlaceOf(*device));
+    const QString rowText
+        = text == stored.keyTexts.end() || device->ModifyFlag() == RecordState::kNew ? QString() : text->second;
+    if (rowText == key.Description())
+        return std::nullopt;
+    return rowText;
+}
+
 bool KeyBindings::SaveKey(const HandKeyBinding& keeper, ClsKeyInfo& key, const StoredEnds& stored)
 {
     const KeyEnd row = RowEndOf(keeper, key, stored);
+    const std::optional<QString> rowText = RowTextOf(keeper, key, stored);
+    const std::optional<QString> given = key.GivenText();
     if (!key.Save())
         return false;
+    if (rowText) {
+        if (!WriteKeyDescription(key, *rowText))
+            return false;
+        // The device's text waits for the device's own save, which writes it into the key's row too.
+        key.SetGivenText(given);
+        key.SetModifyFlag(RecordState::kModified);
+    }
     if (row == EndOf(key))
         return true;
     return WriteKeyBindingColumns(key, row);
+}
+
+bool KeyBindings::WriteKeyDescription(const ClsKeyInfo& key, const QString& text)
+{
+    QString error;
+    if (!ModPublic::g_objDatabase().Execute(
+            QStringLiteral("update KeyInfo set Description = ? where controllerid = ? and loopnum = ? and "
+                           "panelnum = ? and ID = ?"),
+            { text, static_cast<int>(key.ControllerID()), key.RowLoop(), key.RowPanel(),
+                static_cast<int>(key.ID()) },
+            &error)) {
+        ClsDatabase::ReportError(error);
+        return false;
+    }
+    return true;
 }
 
 bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -62,6 +63,9 @@ public:
         std::map<std::pair<int, int>, Stored> devices; // by loop number and onecode
         std::map<std::pair<int, int>, QString> codes; // each device row's code, by loop number and onecode
         std::map<std::pair<int, int>, int> types; // each device row's type, by loop number and onecode
+        // The text a key bound to each device row takes from it (the row's description, as much as a key's
+        // description holds), by loop number and onecode.
+        std::map<std::pair<int, int>, QString> keyTexts;
         std::map<std::tuple<int, int, int>, KeyEnd> keys; // by loop, panel and ID of the row
         // The row each key held in memory stood at when read: a key moved to another loop or panel has its
         // row moved by its save, and its end as stored is found here afterwards.
@@ -74,8 +78,11 @@ public:
     static KeyEnd RowEndOf(const HandKeyBinding& keeper, const ClsKeyInfo& key, const StoredEnds& stored);
     // A key pane's save of one key: its row written whole, holding RowEndOf (the device's own save, or the
     // controller's, then writes the key's code and type with the device's: WriteOtherEnds follows a device
-    // whose code or type it wrote). `stored`: the rows as the save found them. False when a write failed
-    // (reported).
+    // whose code or type it wrote). A key holding the text a binding act gave it from its device takes into
+    // its row the text the device's row holds (none for a device without a row), not an edit of the
+    // device's description that is not saved yet: the key keeps the given text and stays modified, and the
+    // device's own save writes it with the device's. `stored`: the rows as the save found them. False when a
+    // write failed (reported).
     static bool SaveKey(const HandKeyBinding& keeper, ClsKeyInfo& key, const StoredEnds& stored);
     // After a save wrote its rows (in its transaction): every binding end it wrote, the other ends that change
     // touched are written too, binding columns only (a device's key loop, panel and number; a key's code,
@@ -108,4 +115,10 @@ private:
     static bool WriteKeyBindingColumns(const ClsKeyInfo& key);
     // The same, with the end given.
     static bool WriteKeyBindingColumns(const ClsKeyInfo& key, const KeyEnd& end);
+    // The description column of the key's row; false when the write failed (reported).
+    static bool WriteKeyDescription(const ClsKeyInfo& key, const QString& text);
+    // The text the key's row is to hold where the key holds the text a binding act gave it from its device
+    // and the device's row holds another; none otherwise (the key's own text is written).
+    static std::optional<QString> RowTextOf(const HandKeyBinding& keeper, const ClsKeyInfo& key,
+        const StoredEnds& stored);
 };

@@ -84,6 +84,16 @@ void EndCancelled()
     ModPublic::EndCancelledOperation();
 }
 
+bool EndsOnCancel()
+{
+    if (!CancelRequested())
+        return false;
+    ModPublic::g_bOperating = false;
+    EndCancelled();
+    CommandDisplay::Reset();
+    return true;
+}
+
 void ThrowMissingItem(int row, const QString& key)
 {
     throw CommandFailure(QStringLiteral("第%1行没有对应的记录(%2)").arg(row).arg(key));

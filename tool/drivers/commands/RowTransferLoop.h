@@ -129,6 +129,9 @@ void WriteLine(const QString& text);
 // g_bCancel, and the common end of a cancelled command (ModPublic::EndCancelledOperation).
 bool CancelRequested();
 void EndCancelled();
+// A cancel asked for ends a whole command here: the busy flag cleared, the cancelled transfer ended
+// (EndCancelled) and the progress display reset. False, doing nothing, when no cancel was asked for.
+bool EndsOnCancel();
 // The unexpected failure of a row whose key names no item.
 [[noreturn]] void ThrowMissingItem(int row, const QString& key);
 

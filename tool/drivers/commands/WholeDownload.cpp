@@ -62,7 +62,7 @@ bool WholeDownload::Item(
     const std::function<bool()>& transfer, const QString& failure, const QString& label, const QString& tail)
 {
     m_lastFailed = false;
-    if (endedOnCancel())
+    if (RowTransfer::EndsOnCancel())
         return false;
     if (transfer && !transfer()) {
         ++m_failed;
@@ -85,16 +85,6 @@ bool WholeDownload::Item(
     if (!label.isEmpty())
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kWord, label, m_count, m_max, tail));
     CommandDisplay::DoEvents();
-    return true;
-}
-
-bool WholeDownload::endedOnCancel()
-{
-    if (!RowTransfer::CancelRequested())
-        return false;
-    ModPublic::g_bOperating = false;
-    RowTransfer::EndCancelled();
-    CommandDisplay::Reset();
     return true;
 }
 
@@ -309,7 +299,7 @@ bool WholeDownload::nameKeptPanels(ClsLoopInfo& loop)
             NameKept(HeldBeyondProject::PointPanel(number, p));
         }
     }
-    return !endedOnCancel();
+    return !RowTransfer::EndsOnCancel();
 }
 
 namespace

@@ -72,8 +72,6 @@ private:
     // Names the hand-key and multi-line panels the panel keeps after the loop's last panels (the
     // family's namesKeptPanels); false when the command has ended on a cancel.
     bool nameKeptPanels(ClsLoopInfo& loop);
-    // A cancel asked for: the command ends as cancelled (true).
-    bool endedOnCancel();
 
     ClsControlInfoDriver& m_driver;
     std::unique_ptr<CurrentPanelContext> m_link;

@@ -195,11 +195,8 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
 
 bool WholeUpload::endsOnCancel()
 {
-    if (!RowTransfer::CancelRequested())
+    if (!RowTransfer::EndsOnCancel())
         return false;
-    ModPublic::g_bOperating = false;
-    RowTransfer::EndCancelled();
-    CommandDisplay::Reset();
     m_ended = true;
     return true;
 }

@@ -40,6 +40,8 @@ public:
     void NoteCell(int row, int col, const QString& text) { m_cells.NoteCell(row, col, text); }
     // Notes every cell of `row` as it is, before the edit first writes the row.
     void NoteRow(const ui::FlexGrid& grid, int row) { m_cells.NoteRow(grid, row); }
+    // Notes, before the edit first changes it, the picture of the grid's current cell.
+    void NoteCurrentPicture(const ui::FlexGrid& grid) { m_cells.NoteCurrentPicture(grid); }
     // Puts back what was noted (the cells into `grid` when there is one) and forgets it.
     void TakeBack(ClsControlInfoDriver& driver, ui::FlexGrid* grid);
 

@@ -284,6 +284,9 @@ void GridEditor::ImgCmbDetailMove_Click()
             return true;
         g->SetRow(r);
         g->SetCol(col);
+        // What the pick changes is noted before, for Escape: the row, its records and the cell's icon.
+        editor.NoteRowBeforeEdit(*g, r);
+        editor.NotePictureBeforeEdit(*g);
         g->SetCellPictureAlignment(kPictureLeftCentre);
         g->SetCellPicture(h.icons ? h.icons->Overlay(icon, icon) : QPixmap());
         g->SetCellAlignment(kAlignCentreCentre);
@@ -304,6 +307,27 @@ void GridEditor::ImgCmbDetailMove_Click()
     g->SetRowSel(m_nSavedRowSel);
     ModPublic::SetBusyCursor(false);
     g->SetRedraw(true);
+}
+
+void GridEditor::ImgCmbDetailMove_KeyDown(int& keyCode, int)
+{
+    ui::ImageCombo* combo = m_driver.m_detail.m_ImgCmbDetailMove.get();
+    if (keyCode == ui::vbKeyEscape) {
+        // Escape takes back every pick made since the picker was placed, and the picker closes.
+        if (!abandonEdit(combo))
+            return;
+        keyCode = 0;
+        m_driver.m_detail.m_ImgCmbDetailMove.hide();
+        return;
+    }
+    if (keyCode != kEnterKey || !combo || !combo->isVisible())
+        return;
+    // Enter keeps what was picked, picks the item typed digits show, and closes the picker.
+    keyCode = 0;
+    combo->PickShown();
+    m_driver.m_detail.m_ImgCmbDetailMove.hide();
+    if (ui::FlexGrid* g = grid())
+        g->setFocus();
 }
 
 // ---- masked-number, spin and device-code editors ----------------------------------------------------

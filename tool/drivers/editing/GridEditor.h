@@ -60,6 +60,7 @@ public:
     // combo is then hidden.
     void CmbDetailMove_KeyDown(int& keyCode, int shift) override;
     void ImgCmbDetailMove_Click() override;
+    void ImgCmbDetailMove_KeyDown(int& keyCode, int shift) override;
     void EdbDetailMove_Change() override;
     void EdbDetailMove_EditEnded() override;
     // Escape in the number box: the pane's editor takes the edit back (the cells and records as they

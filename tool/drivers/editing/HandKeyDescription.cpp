@@ -5,7 +5,11 @@
 
 QString HandKeyDescription::FromDevice(const ClsDevInfo& device, const EditingFamily* family)
 {
-    const QString text = device.Description();
+    return FromText(device.Description(), family);
+}
+
+QString HandKeyDescription::FromText(const QString& text, const EditingFamily* family)
+{
     if (!family)
         return text;
     const auto limit = family->textLimits.find(PaneKind::HandKeys);

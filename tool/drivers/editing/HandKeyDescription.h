@@ -14,4 +14,6 @@ class HandKeyDescription
 public:
     // `family` nullptr: no limit is known, the key takes the whole text.
     static QString FromDevice(const ClsDevInfo& device, const EditingFamily* family);
+    // The same from a device's text.
+    static QString FromText(const QString& text, const EditingFamily* family);
 };

@@ -118,10 +118,13 @@ public:
     // The text box's edit is complete (after one or more CommitTextRow).
     virtual void EndTextEdit() { }
 
-    // ---- Escape in a placed editor (list combo, text box, device-code box, number box)
+    // ---- Escape in a placed editor (list combo, type picker, text box, device-code box, number box)
     // Notes, before an editor's commit first writes row `r` in the current edit, every cell of the row as
     // it is and the records behind it (noteRow).
     void NoteRowBeforeEdit(ui::FlexGrid& g, int r);
+    // Notes the picture of the grid's current cell before an editor's commit first changes it (the type
+    // picker's icon).
+    void NotePictureBeforeEdit(const ui::FlexGrid& g) { m_editStart.NoteCurrentPicture(g); }
     // Takes the edit back: the cells it wrote and the records it changed as they were before it, the
     // project's modified flag too (the editor is then hidden). A pane with more to put back adds it.
     virtual void AbandonEdit(ui::FlexGrid& g) { takeBackEdit(g); }

@@ -17,10 +17,37 @@ void GridCellNotes::NoteRow(const ui::FlexGrid& grid, int row)
         NoteCell(row, c, grid.TextMatrix(row, c).value_or(QString()));
 }
 
+void GridCellNotes::NoteCurrentPicture(const ui::FlexGrid& grid)
+{
+    const int row = grid.Row();
+    const int col = grid.Col();
+    if (std::none_of(
+            m_pictures.begin(), m_pictures.end(), [&](const Picture& p) { return p.row == row && p.col == col; }))
+        m_pictures.push_back({ row, col, grid.CellPicture() });
+}
+
 void GridCellNotes::PutBack(ui::FlexGrid& grid)
 {
     for (auto c = m_cells.rbegin(); c != m_cells.rend(); ++c)
         if (c->row < grid.Rows() && c->col < grid.Cols())
             grid.SetTextMatrix(c->row, c->col, c->text);
     m_cells.clear();
+    if (m_pictures.empty())
+        return;
+    const int row = grid.Row();
+    const int col = grid.Col();
+    const int rowSel = grid.RowSel();
+    const int colSel = grid.ColSel();
+    for (auto p = m_pictures.rbegin(); p != m_pictures.rend(); ++p) {
+        if (p->row >= grid.Rows() || p->col >= grid.Cols())
+            continue;
+        grid.SetRow(p->row);
+        grid.SetCol(p->col);
+        grid.SetCellPicture(p->picture);
+    }
+    m_pictures.clear();
+    grid.SetRow(row);
+    grid.SetCol(col);
+    grid.SetRowSel(rowSel);
+    grid.SetColSel(colSel);
 }

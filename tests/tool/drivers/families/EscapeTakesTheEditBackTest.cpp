@@ -1,12 +1,13 @@
 // Escape in an editor placed over a cell of a family's grid takes the edit back: the number boxes of the
-// device, multi-line and hand-key grids and the zone list of the device grid close, their cells show what
-// they held before the editor was placed, nothing is marked modified, and the pane shown afresh from its
-// records shows the same. Enter, and a press elsewhere, keep what was typed. Driven with presses on the
-// cells and typed keys.
+// device, multi-line and hand-key grids, the zone list and the device-type picker close, their cells show
+// what they held before the editor was placed, nothing is marked modified, and the pane shown afresh from
+// its records shows the same. Enter, and a press elsewhere, keep what was typed. Driven with presses on
+// the cells and typed keys.
 #include "ClsControlInfo.h"
 #include "ComboBox.h"
 #include "FamilyPanesFixture.h"
 #include "FlexGrid.h"
+#include "ImageCombo.h"
 #include "MaskEdBox.h"
 
 #include <QTest>
@@ -69,6 +70,19 @@ protected:
         for (int c = 0; c < grid.Cols(); ++c)
             texts << Cell(grid, row, c);
         return texts;
+    }
+
+    // The picture of cell (row, col) (the current cell moved there and back).
+    static QImage CellImage(ui::FlexGrid& grid, int row, int col)
+    {
+        const int current = grid.Row();
+        const int currentCol = grid.Col();
+        grid.SetRow(row);
+        grid.SetCol(col);
+        const QImage image = grid.CellPicture().toImage();
+        grid.SetRow(current);
+        grid.SetCol(currentCol);
+        return image;
     }
 
     // The back colours of the cells of row `row` (the current cell moved there and back).
@@ -175,5 +189,78 @@ TEST_F(EscapeTakesTheEditBackTest, EscapeInTheZoneListTakesThePickBack)
         ui::FlexGrid& again = ShowAfresh(place);
         EXPECT_EQ(RowTexts(again, place.row), before);
         EXPECT_EQ(RowColours(again, place.row), colours);
+    }
+}
+
+// The device-type picker of the device grid, in every family, and of the multi-line grids: Escape takes
+// back every type picked since the picker was placed (the row's cells and icon, the records, the project's
+// modified flag) and closes the picker; Escape before any pick only closes it. Enter keeps the type picked
+// and closes the picker too.
+TEST_F(EscapeTakesTheEditBackTest, EscapeInTheTypePickerTakesThePicksBack)
+{
+    StartWithSecondZones();
+    if (HasFatalFailure())
+        return;
+    struct Case {
+        Place place;
+        ui::ImageCombo* DriverHost::*picker;
+    };
+    const Case cases[] = {
+        { { "740 device", 1, "LOOP", 0, &H::MSFGridDevicesDetail, 2, 4 }, &H::ImgCmbDevicesDetailDevType },
+        { { "4600 device", 2, "LOOP", 0, &H::MSFGridDevicesDetail, 2, 4 }, &H::ImgCmbDevicesDetailDevType },
+        { { "310 device", 3, "LOOP", 0, &H::MSFGridDevicesDetail, 2, 4 }, &H::ImgCmbDevicesDetailDevType },
+        { { "TS4600 device", 4, "LOOP", 0, &H::MSFGridDevicesDetail, 2, 4 }, &H::ImgCmbDevicesDetailDevType },
+        { { "NB4600 device", 5, "LOOP", 0, &H::MSFGridDevicesDetail, 2, 4 }, &H::ImgCmbDevicesDetailDevType },
+        { { "740 multi-line point", 1, "MULTIKZ", 0, &H::MSFGridMultiKzDetail, 1, 4 }, &H::ImgCmbMultiKzDevType },
+        { { "310 multi-line point", 3, "MULTIKZ", 0, &H::MSFGridMultiKzDetail, 1, 4 }, &H::ImgCmbMultiKzDevType },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place.name);
+        const int row = c.place.row;
+        const int col = c.place.col;
+        ui::FlexGrid& grid = Show(c.place);
+        ui::ImageCombo& picker = *(m_main->*c.picker);
+        const QStringList before = RowTexts(grid, row);
+        const QImage icon = CellImage(grid, row, col);
+        ModPublic::g_bModified = false;
+
+        // Escape before any pick: the picker closes, nothing changes.
+        ASSERT_TRUE(ClickCell(grid, row, col));
+        ASSERT_TRUE(picker.isVisible());
+        QTest::keyClick(&picker, Qt::Key_Escape);
+        EXPECT_FALSE(picker.isVisible());
+        EXPECT_EQ(RowTexts(grid, row), before);
+        EXPECT_FALSE(ModPublic::g_bModified);
+
+        // Two types picked, then Escape: the row, its icon and its record are as before.
+        ASSERT_TRUE(ClickCell(grid, row, col));
+        ASSERT_TRUE(picker.isVisible());
+        QStringList others;
+        for (int i = 1; i <= picker.ComboCount(); ++i)
+            if (picker.ItemText(i).left(2) != before.at(col).left(2)
+                && !picker.ItemText(i).startsWith(QLatin1String("00")))
+                others << picker.ItemText(i);
+        ASSERT_GE(others.size(), 2);
+        EXPECT_EQ(PickComboItem(picker, others.at(0)), QString());
+        EXPECT_EQ(PickComboItem(picker, others.at(1)), QString());
+        ASSERT_EQ(Cell(grid, row, col), others.at(1));
+        ASSERT_TRUE(ModPublic::g_bModified);
+        QTest::keyClick(&picker, Qt::Key_Escape);
+        EXPECT_FALSE(picker.isVisible());
+        EXPECT_EQ(RowTexts(grid, row), before);
+        EXPECT_EQ(CellImage(grid, row, col), icon);
+        EXPECT_FALSE(ModPublic::g_bModified);
+        ui::FlexGrid& again = ShowAfresh(c.place);
+        EXPECT_EQ(RowTexts(again, row), before);
+        EXPECT_EQ(CellImage(again, row, col), icon);
+
+        // Enter keeps the type picked and closes the picker.
+        ui::FlexGrid& shown = Show(c.place);
+        ASSERT_TRUE(ClickCell(shown, row, col));
+        EXPECT_EQ(PickComboItem(picker, others.at(0)), QString());
+        QTest::keyClick(&picker, Qt::Key_Return);
+        EXPECT_FALSE(picker.isVisible());
+        EXPECT_TRUE(ModPublic::g_bModified);
+        EXPECT_EQ(Cell(ShowAfresh(c.place), row, col), others.at(0));
     }
 }

@@ -316,13 +316,7 @@ bool UploadPanels(WholeUpload& u)
     if (auto* va310 = dynamic_cast<ClsControlInfoVa310*>(&driver))
         va310->PlaceUploadedPanels();
     // A cancel during the panels' read ends the command as at any other item.
-    if (RowTransfer::CancelRequested()) {
-        ModPublic::g_bOperating = false;
-        RowTransfer::EndCancelled();
-        CommandDisplay::Reset();
-        return false;
-    }
-    return true;
+    return !RowTransfer::EndsOnCancel();
 }
 
 // With `panelLoops` every loop the panel reports is read, the loops the project lacks made first;
