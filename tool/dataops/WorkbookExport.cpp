@@ -215,7 +215,8 @@ QString WorkbookExport::typeText(int type)
     if (cached != m_typeTexts.end())
         return cached->second;
     const std::shared_ptr<ClsDevType> entry = catalogueEntry(type);
-    return m_typeTexts.emplace(type, CellValue::TypeText(type, entry ? typeName(*entry) : QString())).first->second;
+    return m_typeTexts.emplace(type, CellValue::TypeText(type, entry ? typeName(*entry) : QString()))
+        .first->second;
 }
 
 QString WorkbookExport::typeName(const ClsDevType& entry) const
@@ -287,8 +288,8 @@ QString WorkbookExport::keyTypeText(int devtype)
     const std::shared_ptr<ClsDevType> entry
         = ClsDevInfo::FamilyCatalogueEntry(m_controller.ControllerType(), devtype);
     return m_keyTypeTexts
-        .emplace(devtype,
-            entry ? CellValue::TypeText(entry->mDeviceTypeID, typeName(*entry)) : typeText(devtype))
+        .emplace(
+            devtype, entry ? CellValue::TypeText(entry->mDeviceTypeID, typeName(*entry)) : typeText(devtype))
         .first->second;
 }
 
@@ -300,7 +301,8 @@ QString WorkbookExport::deviceTypeText(int type)
     const auto cached = m_deviceTypeTexts.find(type);
     if (cached != m_deviceTypeTexts.end())
         return cached->second;
-    const std::shared_ptr<ClsDevType> entry = ClsDevInfo::FamilyCatalogueEntry(m_controller.ControllerType(), type);
+    const std::shared_ptr<ClsDevType> entry
+        = ClsDevInfo::FamilyCatalogueEntry(m_controller.ControllerType(), type);
     return m_deviceTypeTexts.emplace(type, CellValue::TypeText(type, entry ? typeName(*entry) : QString()))
         .first->second;
 }

@@ -350,7 +350,8 @@ std::shared_ptr<ClsMultiKz> FrmMenuOpt::multiKzPointOfRow(int r) const
     } else if (ModPublic::g_curLoop && ModPublic::g_curLoop->MultiKzs()) {
         bool ok = false;
         const int panelNumber = Cell(g, Msf().row, kPanelCol).trimmed().toInt(&ok);
-        const std::shared_ptr<MultiKzPanel>* panel = ok ? ModPublic::g_curLoop->MultiKzs()->Item(panelNumber) : nullptr;
+        const std::shared_ptr<MultiKzPanel>* panel
+            = ok ? ModPublic::g_curLoop->MultiKzs()->Item(panelNumber) : nullptr;
         if (panel && *panel)
             point = (*panel)->Item(key);
     }

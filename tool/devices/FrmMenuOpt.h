@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <QPointer>
-
 #include <memory>
 
 class ClsMultiKz;

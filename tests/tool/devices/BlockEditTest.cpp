@@ -195,8 +195,8 @@ TEST_F(FrmMenuOptTest, EquationOperandsAndTheNumberWidthOfTheFamily)
     };
     // The 4600 family numbers its equations with four digits (193 included). A new code no device has
     // gets the type typing it gives, "01", not the old device's digits.
-    const Case cases[] = { { 50, "5", "005\t01234501\t=\t1234560310" }, { 190, "5", "0005\t01234501\t=\t1234560310" },
-        { 193, "5", "0005\t01234501\t=\t1234560310" } };
+    const Case cases[] = { { 50, "5", "005\t01234501\t=\t1234560310" },
+        { 190, "5", "0005\t01234501\t=\t1234560310" }, { 193, "5", "0005\t01234501\t=\t1234560310" } };
     for (const Case& k : cases) {
         auto c = Controller(1, k.controllerType);
         ModPublic::g_curController = c;

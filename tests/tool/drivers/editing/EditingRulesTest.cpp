@@ -126,8 +126,8 @@ class EquationTermRewriteTest : public ::testing::TestWithParam<RewriteCase>
 TEST_P(EquationTermRewriteTest, GivesWhatTypingGives)
 {
     const RewriteCase& c = GetParam();
-    EXPECT_EQ(EquationTerm::Rewritten(QString::fromUtf8(c.edited), QString::fromUtf8(c.previous), c.from, c.to,
-                  c.action, KnownTypes, ProjectDevice),
+    EXPECT_EQ(EquationTerm::Rewritten(QString::fromUtf8(c.edited), QString::fromUtf8(c.previous), c.from,
+                  c.to, c.action, KnownTypes, ProjectDevice),
         QString::fromUtf8(c.expected));
 }
 

@@ -161,36 +161,41 @@ TEST_P(BlockEditOverRowsWithoutRecord, LeavesThemEmpty)
     const QString show = QStringLiteral("click tree \"%1\"").arg(QString::fromUtf8(c.show));
     QStringList steps { show, "cell MSFGridMultiKzDetail 1 5", "key Escape",
         QStringLiteral("select MSFGridMultiKzDetail 1 %1").arg(c.last), "rcell MSFGridMultiKzDetail 1 5",
-        QStringLiteral("dialog FrmMenuOpt type MaskEdBoxVal %1 click CmdOk").arg(QString::fromLatin1(c.start)),
+        QStringLiteral("dialog FrmMenuOpt type MaskEdBoxVal %1 click CmdOk")
+            .arg(QString::fromLatin1(c.start)),
         "menu menublockmodify 1" };
     const auto expectRows = [&] {
         for (int r = 1; r <= c.last; ++r)
-            steps << QStringLiteral("expect cell MSFGridMultiKzDetail %1 5 \"%2\"").arg(r).arg(c.after.at(r - 1));
+            steps << QStringLiteral("expect cell MSFGridMultiKzDetail %1 5 \"%2\"")
+                         .arg(r)
+                         .arg(c.after.at(r - 1));
     };
     expectRows();
-    steps << "toolbar TLBMultiKzDetail save" << "expect msgwindow lacks 数据库错误"
+    steps << "toolbar TLBMultiKzDetail save"
+          << "expect msgwindow lacks 数据库错误"
           << QStringLiteral("expect db \"%1\" \"%2\"").arg(c.query, c.stored);
     steps << show;
     expectRows();
     RunOnFixture(c.fixture, QString(), steps);
 }
 
-const QString kPointCodes = QStringLiteral(
-    "select group_concat(MultiKzNumber, '|') from (select MultiKzNumber from MultiKzinfo where ControllerID = 1 "
-    "and LoopNumber = %1 and PanelNo = 1 order by KeyNo)");
+const QString kPointCodes = QStringLiteral("select group_concat(MultiKzNumber, '|') from (select "
+                                           "MultiKzNumber from MultiKzinfo where ControllerID = 1 "
+                                           "and LoopNumber = %1 and PanelNo = 1 order by KeyNo)");
 
 INSTANTIATE_TEST_SUITE_P(Panes, BlockEditOverRowsWithoutRecord,
-    ::testing::Values(BlockEditRows { "f740_multi_line", "f740-panes.sql", "key1CONTROLLER1/回路 002/多线制 1",
-                          "530101", 3, { "530101", "530102", "" }, QStringLiteral("530101|530102"),
-                          kPointCodes.arg(2) },
-        BlockEditRows { "f4600_multi_line", "f4600-panes.sql", "key1CONTROLLER1/回路 001/多线制 1", "560101", 3,
-            { "560101", "", "" }, QStringLiteral("560101"), kPointCodes.arg(1) },
+    ::testing::Values(
+        BlockEditRows { "f740_multi_line", "f740-panes.sql", "key1CONTROLLER1/回路 002/多线制 1", "530101", 3,
+            { "530101", "530102", "" }, QStringLiteral("530101|530102"), kPointCodes.arg(2) },
+        BlockEditRows { "f4600_multi_line", "f4600-panes.sql", "key1CONTROLLER1/回路 001/多线制 1", "560101",
+            3, { "560101", "", "" }, QStringLiteral("560101"), kPointCodes.arg(1) },
         // The 310's one panel of the controller holds a point at every position (the save stores all
         // of them): every row takes the count.
         BlockEditRows { "f310_multi_line", "f310-panes.sql", "key1MULTIKZ1", "503001", 3,
             { "503001", "503002", "503003" }, QStringLiteral("503001|503002|503003"),
-            QStringLiteral("select group_concat(MultiKzNumber, '|') from (select MultiKzNumber from MultiKzinfo "
-                           "where ControllerID = 1 and KeyNo <= 3 order by KeyNo)") }),
+            QStringLiteral(
+                "select group_concat(MultiKzNumber, '|') from (select MultiKzNumber from MultiKzinfo "
+                "where ControllerID = 1 and KeyNo <= 3 order by KeyNo)") }),
     [](const ::testing::TestParamInfo<BlockEditRows>& info) { return std::string(info.param.name); });
 
 // ---- a key given its device's description -------------------------------------------------------------
