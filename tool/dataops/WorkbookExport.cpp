@@ -84,15 +84,14 @@ QString firstOf(std::initializer_list<QString> problems)
     return QString();
 }
 
-// The catalogue's name of a type; the name of type 0 for a type the catalogue lacks.
-QString catalogueName(int type)
+// The catalogue's entry of a type; the entry of type 0 for a type the catalogue lacks.
+std::shared_ptr<ClsDevType> catalogueEntry(int type)
 {
-    std::shared_ptr<ClsDevType> entry;
     if (const auto* e = ModPublic::g_colDevTypes.Item(NumberKey(type)))
-        entry = *e;
-    else if (const auto* e0 = ModPublic::g_colDevTypes.Item(NumberKey(0)))
-        entry = *e0;
-    return entry ? entry->mDeviceTypeName : QString();
+        return *e;
+    if (const auto* e0 = ModPublic::g_colDevTypes.Item(NumberKey(0)))
+        return *e0;
+    return nullptr;
 }
 
 QString faultText(int code)
@@ -215,7 +214,16 @@ QString WorkbookExport::typeText(int type)
     const auto cached = m_typeTexts.find(type);
     if (cached != m_typeTexts.end())
         return cached->second;
-    return m_typeTexts.emplace(type, CellValue::TypeText(type, catalogueName(type))).first->second;
+    const std::shared_ptr<ClsDevType> entry = catalogueEntry(type);
+    return m_typeTexts.emplace(type, CellValue::TypeText(type, entry ? typeName(*entry) : QString()))
+        .first->second;
+}
+
+QString WorkbookExport::typeName(const ClsDevType& entry) const
+{
+    return m_familyRecords.deviceTypeNames.UsesCatalogueName(m_controller.ControllerType())
+        ? entry.mDeviceTypeName
+        : entry.mDeviceTypenewName;
 }
 
 int WorkbookExport::keptType(int type, const QString& what, QStringList* lines) const
@@ -268,8 +276,8 @@ void WorkbookExport::leftOut(const QString& item, const QString& problem)
 // A hand key's type: "**-任何类型" for a pattern of any type, as the grids show it, so that the import
 // reads it back as that type (its number has three digits). Any other is named by the entry of the
 // catalogue the controller's devices come from, with the type as that entry holds it, as the device
-// sheet writes it ("101漏电探测器" for a TS4600 key, which holds the panel's code 1); a type that
-// catalogue lacks as typeText. For the families of types 0-99 both give the same text.
+// sheet writes it ("101漏电探测器" for a TS4600 key, which holds the panel's code 1), by the same name;
+// a type that catalogue lacks as typeText.
 QString WorkbookExport::keyTypeText(int devtype)
 {
     if (devtype == HandKeyCode::kCodedDeviceType)
@@ -280,8 +288,8 @@ QString WorkbookExport::keyTypeText(int devtype)
     const std::shared_ptr<ClsDevType> entry
         = ClsDevInfo::FamilyCatalogueEntry(m_controller.ControllerType(), devtype);
     return m_keyTypeTexts
-        .emplace(devtype,
-            entry ? CellValue::TypeText(entry->mDeviceTypeID, entry->mDeviceTypeName) : typeText(devtype))
+        .emplace(
+            devtype, entry ? CellValue::TypeText(entry->mDeviceTypeID, typeName(*entry)) : typeText(devtype))
         .first->second;
 }
 
@@ -293,13 +301,10 @@ QString WorkbookExport::deviceTypeText(int type)
     const auto cached = m_deviceTypeTexts.find(type);
     if (cached != m_deviceTypeTexts.end())
         return cached->second;
-    const int controllerType = m_controller.ControllerType();
-    const std::shared_ptr<ClsDevType> entry = ClsDevInfo::FamilyCatalogueEntry(controllerType, type);
-    QString name;
-    if (entry)
-        name = m_familyRecords.deviceTypeNames.UsesCatalogueName(controllerType) ? entry->mDeviceTypeName
-                                                                                 : entry->mDeviceTypenewName;
-    return m_deviceTypeTexts.emplace(type, CellValue::TypeText(type, name)).first->second;
+    const std::shared_ptr<ClsDevType> entry
+        = ClsDevInfo::FamilyCatalogueEntry(m_controller.ControllerType(), type);
+    return m_deviceTypeTexts.emplace(type, CellValue::TypeText(type, entry ? typeName(*entry) : QString()))
+        .first->second;
 }
 
 bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)

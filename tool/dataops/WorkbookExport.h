@@ -22,6 +22,7 @@
 #include <vector>
 
 class ClsControlInfo;
+class ClsDevType;
 class ClsKeyInfo;
 class ClsLoopInfo;
 class ClsRecordInfo;
@@ -71,8 +72,12 @@ private:
     QString panelText(const QString& text, const QString& what) const;
     // The same, `what` made only where a line names the text.
     QString panelText(const QString& text, const std::function<QString()>& what) const;
-    // A type cell of the catalogue's name of `type`: the name of type 0 for a type the catalogue lacks.
+    // A type cell of the catalogue's entry of `type` (of type 0 for a type the catalogue lacks), named as
+    // every sheet names types.
     QString typeText(int type);
+    // The name of a catalogue entry as the device grid of the controller's model shows it (the catalogue's
+    // or the new-standard name): the one name of a type in every sheet.
+    QString typeName(const ClsDevType& entry) const;
     // A device's type cell: the type with the name the device grid shows for it.
     QString deviceTypeText(int type);
     QString keyTypeText(int devtype);

@@ -215,13 +215,20 @@ void FrmMenuOpt::CmdOk_Click()
     for (int r = r0;; r += step) {
         if (r >= 1 && r < g->Rows() && !Cell(*g, r, 0).isEmpty()) {
             const QString before = Cell(*g, r, col);
-            if (clearMode) {
-                g->SetTextMatrix(r, col, kNoDevice);
-            } else if (from >= 1 && to >= from) {
-                const std::int64_t written = BlockEdit::Step(mode, value, to - from + 1);
-                g->SetTextMatrix(r, col, BlockEdit::Replace(before, from, to, written));
+            if (!rowHasRecord(r)) {
+                // A row no record stands behind keeps its cell, as typing into it opens no editor (what
+                // the cell took would be shown and then lost); the count goes on past it.
+                if (!clearMode && from >= 1 && to >= from)
+                    BlockEdit::Step(mode, value, to - from + 1);
+            } else {
+                if (clearMode) {
+                    g->SetTextMatrix(r, col, kNoDevice);
+                } else if (from >= 1 && to >= from) {
+                    const std::int64_t written = BlockEdit::Step(mode, value, to - from + 1);
+                    g->SetTextMatrix(r, col, BlockEdit::Replace(before, from, to, written));
+                }
+                writeBack(r, before, typedKeys);
             }
-            writeBack(r, before, typedKeys);
         }
         if (r == r1)
             break;
@@ -247,8 +254,10 @@ void FrmMenuOpt::writeBack(int r, const QString& before, TypedKeyCodes& typedKey
         if (!controller)
             return;
         const auto known = [](int type) { return ModPublic::g_colDevTypes.Contains(NumberKey(type)); };
+        // The term typing its new code gives: a new device code names the device's own type.
         g.SetTextMatrix(r, col,
-            EquationTerm::Normalise(Cell(g, r, col), before, ModPublic::HasRelationMark(g, r, col), known,
+            EquationTerm::Rewritten(Cell(g, r, col), before, CmbFrom->Text().toInt(), CmbTo->Text().toInt(),
+                ModPublic::HasRelationMark(g, r, col), known,
                 [&controller](const QString& code) { return DeviceTerm::TypeIn(*controller, code); }));
         const std::shared_ptr<ClsEquationInfo>* equation = controller->Equations().Item(key);
         if (!equation || !*equation)
@@ -278,21 +287,11 @@ void FrmMenuOpt::writeBack(int r, const QString& before, TypedKeyCodes& typedKey
     } else if (pane == QStringLiteral("MULTIKZ")) {
         if (!controller)
             return;
-        const std::shared_ptr<ClsMultiKz>* point = nullptr;
-        if (DeviceFamilyData::Of(controller->ControllerType()).controllerMultiKzs) {
-            point = controller->MultiKzs().Item(key);
-        } else if (ModPublic::g_curLoop && ModPublic::g_curLoop->MultiKzs()) {
-            bool ok = false;
-            const int panelNumber = Cell(g, Msf().row, kPanelCol).trimmed().toInt(&ok);
-            const std::shared_ptr<MultiKzPanel>* panel
-                = ok ? ModPublic::g_curLoop->MultiKzs()->Item(panelNumber) : nullptr;
-            if (panel && *panel)
-                point = (*panel)->Item(key);
-        }
-        if (!point || !*point)
+        const std::shared_ptr<ClsMultiKz> point = multiKzPointOfRow(r);
+        if (!point)
             return;
-        ApplyModifyRule(**point);
-        (*point)->TakeDeviceCode(Cell(g, r, col));
+        ApplyModifyRule(*point);
+        point->TakeDeviceCode(Cell(g, r, col));
     } else if (pane == QStringLiteral("HANDKEYS")) {
         if (!controller)
             return;
@@ -314,6 +313,49 @@ void FrmMenuOpt::writeBack(int r, const QString& before, TypedKeyCodes& typedKey
         g.SetTextMatrix(r, col - 1,
             HandKeyPaneEditor::TypeCellText(*controller, handKey.Devtype()).value_or(kUndefinedType));
     }
+}
+
+bool FrmMenuOpt::rowHasRecord(int r) const
+{
+    const ui::FlexGrid& g = *Msf().grid;
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    const QString pane = ModPublic::g_curContainer;
+    const QString key = RowKey(g, r);
+    const auto held = [](auto* found) { return found && *found; };
+    if (pane == QStringLiteral("EQUATIONS"))
+        return controller && held(controller->Equations().Item(key));
+    if (pane == QStringLiteral("DEVICES"))
+        return ModPublic::g_curLoop && held(ModPublic::g_curLoop->Devices().Item(key));
+    if (pane == QStringLiteral("REPEATERS"))
+        return controller && held(controller->Repeaters().Item(key));
+    if (pane == QStringLiteral("NETNODES"))
+        return controller && held(controller->NetNodes().Item(key));
+    if (pane == QStringLiteral("MULTIKZ"))
+        return multiKzPointOfRow(r) != nullptr;
+    if (pane == QStringLiteral("HANDKEYS"))
+        return controller && held(controller->handkeys().Item(key));
+    return true;
+}
+
+std::shared_ptr<ClsMultiKz> FrmMenuOpt::multiKzPointOfRow(int r) const
+{
+    const ui::FlexGrid& g = *Msf().grid;
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return nullptr;
+    const QString key = RowKey(g, r);
+    const std::shared_ptr<ClsMultiKz>* point = nullptr;
+    if (DeviceFamilyData::Of(controller->ControllerType()).controllerMultiKzs) {
+        point = controller->MultiKzs().Item(key);
+    } else if (ModPublic::g_curLoop && ModPublic::g_curLoop->MultiKzs()) {
+        bool ok = false;
+        const int panelNumber = Cell(g, Msf().row, kPanelCol).trimmed().toInt(&ok);
+        const std::shared_ptr<MultiKzPanel>* panel
+            = ok ? ModPublic::g_curLoop->MultiKzs()->Item(panelNumber) : nullptr;
+        if (panel && *panel)
+            point = (*panel)->Item(key);
+    }
+    return point ? *point : nullptr;
 }
 
 void FrmMenuOpt::bindTypedKeys(TypedKeyCodes& typedKeys)

@@ -7,7 +7,9 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <memory>
 
+class ClsMultiKz;
 class QLabel;
 class TypedKeyCodes;
 namespace ui
@@ -53,6 +55,11 @@ private:
     // Writes row `row`'s new cell through to its record; a hand key's code waits in `typedKeys` for the
     // end of the run.
     void writeBack(int row, const QString& before, TypedKeyCodes& typedKeys);
+    // Whether a record of the pane stands behind row `row` (a pane the editor writes no record of: true).
+    bool rowHasRecord(int row) const;
+    // The multi-line point behind row `row`: of the controller's one panel, or of the loop's panel the
+    // pressed row names.
+    std::shared_ptr<ClsMultiKz> multiKzPointOfRow(int row) const;
     // The hand keys given codes by the run: each bound to the device of its code as typing the code binds it.
     void bindTypedKeys(TypedKeyCodes& typedKeys);
 };

@@ -365,26 +365,21 @@ void frmDevTypeAdd::Command3_Click()
     if (newStandardName)
         if (const std::shared_ptr<ClsDevType>* held = CatalogueOf(type).Item(NumberKey(shown)); held && *held)
             (*held)->mDeviceTypenewName = name;
-    bool marked = false;
+    // The stored rows hold the name already: the loaded devices take it without being marked, so a
+    // later save rewrites no device for it (a marked device would have its hand-key binding written
+    // again from its own side, moving a key the user never touched). A device not stored yet takes the
+    // name with its own first save.
     for (const std::shared_ptr<ClsControlInfo>& controller : ModPublic::g_colControllers) {
         if (!controller)
             continue;
         for (const std::shared_ptr<ClsLoopInfo>& loop : controller->loops()) {
             if (!loop)
                 continue;
-            for (const std::shared_ptr<ClsDevInfo>& device : loop->Devices()) {
-                if (!device || device->DeviceType() != type)
-                    continue;
-                if (device->ModifyFlag() != RecordState::kNew)
-                    device->SetModifyFlag(RecordState::kModified);
-                device->SetDeviceTypeName(name);
-                marked = true;
-            }
+            for (const std::shared_ptr<ClsDevInfo>& device : loop->Devices())
+                if (device && device->DeviceType() == type)
+                    device->SetDeviceTypeName(name);
         }
     }
-    // The marked devices are written at the next save: the project has changed.
-    if (marked)
-        ModPublic::g_bModified = true;
     Combo1->RemoveItem(Combo1->ListIndex());
     if (Combo1->ListCount() > 0) {
         if (Combo1->ListIndex() == 0)

@@ -193,9 +193,10 @@ TEST_F(FrmMenuOptTest, EquationOperandsAndTheNumberWidthOfTheFamily)
         const char* start;
         const char* text;
     };
-    // The 4600 family numbers its equations with four digits (193 included).
-    const Case cases[] = { { 50, "5", "005\t01234503\t=\t1234560310" }, { 190, "5", "0005\t01234503\t=\t1234560310" },
-        { 193, "5", "0005\t01234503\t=\t1234560310" } };
+    // The 4600 family numbers its equations with four digits (193 included). A new code no device has
+    // gets the type typing it gives, "01", not the old device's digits.
+    const Case cases[] = { { 50, "5", "005\t01234501\t=\t1234560310" },
+        { 190, "5", "0005\t01234501\t=\t1234560310" }, { 193, "5", "0005\t01234501\t=\t1234560310" } };
     for (const Case& k : cases) {
         auto c = Controller(1, k.controllerType);
         ModPublic::g_curController = c;
@@ -216,7 +217,7 @@ TEST_F(FrmMenuOptTest, EquationOperandsAndTheNumberWidthOfTheFamily)
         EXPECT_EQ(equation->Content(), QString::fromUtf8(k.text)) << k.controllerType;
         ModPublic::g_colControllers.Clear();
     }
-    // An action operand keeps its two further digits.
+    // An action operand keeps its two further digits; its new code names no device either.
     auto c = Controller(1, 50);
     ModPublic::g_curController = c;
     auto equation = std::make_shared<ClsEquationInfo>();
@@ -230,7 +231,7 @@ TEST_F(FrmMenuOptTest, EquationOperandsAndTheNumberWidthOfTheFamily)
         TypeStart(d, QStringLiteral("9"));
         QTest::mouseClick(d.CmdOk, Qt::LeftButton);
     });
-    EXPECT_EQ(Cell(grid, 1, 3), QStringLiteral("9234560310"));
+    EXPECT_EQ(Cell(grid, 1, 3), QStringLiteral("9234560110"));
 }
 
 TEST_F(FrmMenuOptTest, ClearModeUnbindsTheKeysOfTheRun)

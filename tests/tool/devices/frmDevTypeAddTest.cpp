@@ -307,10 +307,12 @@ TEST_F(frmDevTypeAddTest, EditPushesTheNameIntoStoredAndLoadedDevices)
                   QStringLiteral("DeviceTypeName")),
         QVariant(QStringLiteral("感烟")));
     EXPECT_EQ(device->DeviceTypeName(), QStringLiteral("感温'探测器"));
-    EXPECT_EQ(device->ModifyFlag(), 2);
+    // Its row holds the name already: the device is not marked for a save, which would write its
+    // hand-key binding again, and nothing is left to save.
+    EXPECT_EQ(device->ModifyFlag(), 0);
     // The device's own property is not the type's to change.
     EXPECT_EQ(device->DevProperty(), 3);
-    EXPECT_TRUE(ModPublic::g_bModified);
+    EXPECT_FALSE(ModPublic::g_bModified);
     EXPECT_EQ(Numbers(d), QStringList({ "1" }));
     // The type stays in the catalogue: its devices keep their rows in the lists and grids.
     EXPECT_TRUE(ModPublic::g_colDevTypes.Contains(QStringLiteral("key2")));

@@ -5,6 +5,8 @@
 namespace
 {
 constexpr int kDelayDigits = 2;
+constexpr int kCodeLength = 6;
+constexpr int kTermLength = 8; // code and type
 constexpr int kActionCodeLength = 10;
 const QString kDefaultSuffix = QStringLiteral("00");
 
@@ -42,6 +44,18 @@ QString EquationTerm::Normalise(const QString& typed, const QString& previous, b
         return previous;
     const QString cell = DeviceTerm::FromTyped(s, known, deviceType);
     return action ? cell + suffix : cell;
+}
+
+QString EquationTerm::Rewritten(const QString& edited, const QString& previous, int from, int to, bool action,
+    const KnownType& known, const DeviceType& deviceType)
+{
+    if (from >= 1 && to <= kCodeLength && edited.size() >= kTermLength
+        && ModPublic::IsAllDigits(edited.left(kCodeLength))) {
+        // The code as typed alone; an action term keeps its delay.
+        const QString typed = edited.left(kCodeLength) + (action ? edited.mid(kTermLength) : QString());
+        return Normalise(typed, previous, action, known, deviceType);
+    }
+    return Normalise(edited, previous, action, known, deviceType);
 }
 
 QString EquationTerm::Readable(const QString& realContent)

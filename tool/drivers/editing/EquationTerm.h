@@ -22,6 +22,14 @@ public:
     static QString Normalise(const QString& typed, const QString& previous, bool action, const KnownType& known,
         const DeviceType& deviceType);
 
+    // The cell for a block edit that rewrote positions `from`..`to` (from 1) of the term `previous` into
+    // `edited`. A run over the device code alone that leaves six digits there gives the term typing that
+    // code gives: the type of the device with the code, "01" when none has it (the type digits left in
+    // the cell were the old device's). Any other edit, a pattern's among them (its type digits are the
+    // pattern's own), is taken as typed whole.
+    static QString Rewritten(const QString& edited, const QString& previous, int from, int to, bool action,
+        const KnownType& known, const DeviceType& deviceType);
+
     // The RealContent laid out for reading ("01000101 + 01000201 =x 0100030101 0100040101").
     static QString Readable(const QString& realContent);
 };

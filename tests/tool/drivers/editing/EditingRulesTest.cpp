@@ -108,6 +108,45 @@ INSTANTIATE_TEST_SUITE_P(Terms, EquationTermTest,
         TermCase { "05", "0010010300", true, "0010010305" }, TermCase { "42", "0010010307", true, "0010010342" },
         TermCase { "05", "", true, "0000050100" }));
 
+// A block edit's run over positions from..to of a term: over the code alone, the term typing the new code
+// gives; otherwise the edited cell as typed.
+struct RewriteCase {
+    const char* edited;
+    const char* previous;
+    int from;
+    int to;
+    bool action;
+    const char* expected;
+};
+
+class EquationTermRewriteTest : public ::testing::TestWithParam<RewriteCase>
+{
+};
+
+TEST_P(EquationTermRewriteTest, GivesWhatTypingGives)
+{
+    const RewriteCase& c = GetParam();
+    EXPECT_EQ(EquationTerm::Rewritten(QString::fromUtf8(c.edited), QString::fromUtf8(c.previous), c.from,
+                  c.to, c.action, KnownTypes, ProjectDevice),
+        QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, EquationTermRewriteTest,
+    ::testing::Values(
+        // The new code's device gives the type, not the digits the old device left (type 7 is known).
+        RewriteCase { "00200207", "00100107", 1, 6, false, "00200223" },
+        RewriteCase { "00200207", "00100107", 3, 4, false, "00200223" },
+        RewriteCase { "0020020710", "0010010710", 1, 6, true, "0020022310" },
+        // A code no device has: "01", as typing it gives.
+        RewriteCase { "00300307", "00100107", 1, 6, false, "00300301" },
+        RewriteCase { "0030030712", "0010010712", 5, 6, true, "0030030112" },
+        // The type digits in the run: typed, a known type stands.
+        RewriteCase { "00100107", "00100103", 7, 8, false, "00100107" },
+        RewriteCase { "00200207", "00100103", 1, 8, false, "00200207" },
+        RewriteCase { "00100199", "00100103", 7, 8, false, "00100103" },
+        // A pattern keeps its own type digits.
+        RewriteCase { "0020**07", "0010**07", 1, 3, false, "0020**07" }));
+
 TEST(EquationTerm, ReadableLayout)
 {
     EXPECT_EQ(EquationTerm::Readable(QStringLiteral("01000101+01000201=x01000301010100040101")),

@@ -3,6 +3,7 @@
 //  - over rows that no record stands behind (panel positions without a point, the empty row of a zone
 //    list without zones): such a row keeps its empty cells, as the typed block fill leaves it, through
 //    the save and the pane shown again, and the rows with records take the count;
+//  - the block editor over rows without a record, likewise;
 //  - over the device grid's key column, and in the device save: a key given its device's description
 //    takes no more of it than a key's description holds, the device keeping its own whole.
 #include "ScenarioRunner.h"
@@ -127,6 +128,75 @@ INSTANTIATE_TEST_SUITE_P(Panes, CountOverRowsWithoutRecord,
             { "" }, { "0", "4" }, "TLBZoneDetail Save", false, QStringLiteral("0"),
             QStringLiteral("select count(*) from zoneinfo where ControllerID = 2") }),
     [](const ::testing::TestParamInfo<RowsWithoutRecord>& info) { return std::string(info.param.name); });
+
+// ---- the block editor over rows without a record -------------------------------------------------------
+
+// The block editor ("按块修改") over the device codes of a multi-line panel stored in part (the 740's
+// loop-2 panel: points 1 and 2; the 4600's loop-1 panel: point 1): a row without a
+// point keeps its empty cell, as typing into it opens no editor, through the save and the pane shown
+// again; the rows with points take the count, which goes on past a row without one.
+struct BlockEditRows {
+    const char* name;
+    const char* fixture;
+    const char* show; // the node whose pane is edited
+    const char* start; // the block editor's start value
+    int last; // rows 1..last are edited
+    QStringList after; // the code cells of rows 1..last afterwards ("" for a row without a point)
+    QString stored; // the stored codes of the panel after the save
+    QString query;
+};
+
+void PrintTo(const BlockEditRows& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BlockEditOverRowsWithoutRecord : public ::testing::TestWithParam<BlockEditRows>
+{
+};
+
+TEST_P(BlockEditOverRowsWithoutRecord, LeavesThemEmpty)
+{
+    const BlockEditRows& c = GetParam();
+    const QString show = QStringLiteral("click tree \"%1\"").arg(QString::fromUtf8(c.show));
+    QStringList steps { show, "cell MSFGridMultiKzDetail 1 5", "key Escape",
+        QStringLiteral("select MSFGridMultiKzDetail 1 %1").arg(c.last), "rcell MSFGridMultiKzDetail 1 5",
+        QStringLiteral("dialog FrmMenuOpt type MaskEdBoxVal %1 click CmdOk")
+            .arg(QString::fromLatin1(c.start)),
+        "menu menublockmodify 1" };
+    const auto expectRows = [&] {
+        for (int r = 1; r <= c.last; ++r)
+            steps << QStringLiteral("expect cell MSFGridMultiKzDetail %1 5 \"%2\"")
+                         .arg(r)
+                         .arg(c.after.at(r - 1));
+    };
+    expectRows();
+    steps << "toolbar TLBMultiKzDetail save"
+          << "expect msgwindow lacks 数据库错误"
+          << QStringLiteral("expect db \"%1\" \"%2\"").arg(c.query, c.stored);
+    steps << show;
+    expectRows();
+    RunOnFixture(c.fixture, QString(), steps);
+}
+
+const QString kPointCodes = QStringLiteral("select group_concat(MultiKzNumber, '|') from (select "
+                                           "MultiKzNumber from MultiKzinfo where ControllerID = 1 "
+                                           "and LoopNumber = %1 and PanelNo = 1 order by KeyNo)");
+
+INSTANTIATE_TEST_SUITE_P(Panes, BlockEditOverRowsWithoutRecord,
+    ::testing::Values(
+        BlockEditRows { "f740_multi_line", "f740-panes.sql", "key1CONTROLLER1/回路 002/多线制 1", "530101", 3,
+            { "530101", "530102", "" }, QStringLiteral("530101|530102"), kPointCodes.arg(2) },
+        BlockEditRows { "f4600_multi_line", "f4600-panes.sql", "key1CONTROLLER1/回路 001/多线制 1", "560101",
+            3, { "560101", "", "" }, QStringLiteral("560101"), kPointCodes.arg(1) },
+        // The 310's one panel of the controller holds a point at every position (the save stores all
+        // of them): every row takes the count.
+        BlockEditRows { "f310_multi_line", "f310-panes.sql", "key1MULTIKZ1", "503001", 3,
+            { "503001", "503002", "503003" }, QStringLiteral("503001|503002|503003"),
+            QStringLiteral(
+                "select group_concat(MultiKzNumber, '|') from (select MultiKzNumber from MultiKzinfo "
+                "where ControllerID = 1 and KeyNo <= 3 order by KeyNo)") }),
+    [](const ::testing::TestParamInfo<BlockEditRows>& info) { return std::string(info.param.name); });
 
 // ---- a key given its device's description -------------------------------------------------------------
 
