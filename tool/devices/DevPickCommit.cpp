@@ -215,7 +215,7 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
     const bool held = std::any_of(own.begin(), own.end(), [&](const auto& d) { return d.get() == &device; });
     if (!held)
         bindNamedDevice(binding, key, code, keyType);
-    else if (!binding.Bind(device, key))
+    else if (!binding.BindForKey(device, key))
         binding.TakeCode(key, code, keyType);
     // A type the catalogue lacks shows as stored, as the key grid shows it.
     write(m_state.row, m_state.col - 1, keyTypeText(key.Devtype()));
@@ -227,7 +227,7 @@ void DevPickCommit::bindNamedDevice(
 {
     binding.TakeCode(key, code, keyType);
     if (const std::shared_ptr<ClsDevInfo> named = binding.DeviceNamedBy(key))
-        binding.Bind(*named, key);
+        binding.BindForKey(*named, key);
 }
 
 void DevPickCommit::showMovedKeys()

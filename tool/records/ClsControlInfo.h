@@ -19,6 +19,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -77,6 +78,19 @@ public:
     // controller was read, both ways (device to key, key to device): a refresh that puts one back as stored
     // reaches the other through it, also where neither names the other any more.
     std::set<std::pair<const void*, const void*>>& BindingPartners() { return m_bindingPartners; }
+    // What the binding acts since the controller was read did to each device and key they changed: the
+    // latest act (numbered as the acts are done), the record it was done for (none for an act done for no
+    // record), the record it left bound to this one (none where it freed it), and the first act done for
+    // each record that changed this one. A refresh keeps a binding a later act done for another record
+    // made over what the refreshed records had done.
+    struct BindingTouch {
+        std::uint64_t act = 0;
+        const void* by = nullptr;
+        const void* boundTo = nullptr;
+        std::map<const void*, std::uint64_t> firstActBy;
+    };
+    std::map<const void*, BindingTouch>& BindingTouches() { return m_bindingTouches; }
+    std::uint64_t NextBindingAct() { return ++m_bindingActs; }
     EquationList& Equations() { return *m_Equations; }
     EquationList& GasEquations() { return *m_GasEquations; }
     EquationList& NormalEquations() { return *m_NormalEquations; }
@@ -208,6 +222,8 @@ private:
     std::shared_ptr<ZoneCollection> m_zones;
     std::shared_ptr<KeyCollection> m_handkeys;
     std::set<std::pair<const void*, const void*>> m_bindingPartners;
+    std::map<const void*, BindingTouch> m_bindingTouches;
+    std::uint64_t m_bindingActs = 0;
     std::shared_ptr<EquationList> m_Equations;
     std::shared_ptr<EquationList> m_NormalEquations;
     std::shared_ptr<EquationList> m_GasEquations;

@@ -316,11 +316,52 @@ bool HandKeyBinding::onFirstLoop(const ClsDevInfo& device) const
     return first && first->LoopNumber() == device.LoopNumber();
 }
 
+HandKeyBinding::Act::Act(HandKeyBinding& keeper, const void* by)
+    : m_keeper(keeper)
+    , m_outer(!keeper.m_inAct)
+{
+    if (!m_outer)
+        return;
+    keeper.m_inAct = true;
+    keeper.m_act = keeper.m_controller.NextBindingAct();
+    keeper.m_actBy = by;
+}
+
+HandKeyBinding::Act::~Act()
+{
+    if (!m_outer)
+        return;
+    m_keeper.m_inAct = false;
+    m_keeper.m_actBy = nullptr;
+}
+
 void HandKeyBinding::notePartners(const ClsDevInfo& device, const ClsKeyInfo& key)
 {
     std::set<std::pair<const void*, const void*>>& partners = m_controller.BindingPartners();
     partners.emplace(&device, &key);
     partners.emplace(&key, &device);
+    // A change made outside an act is an act of its own, done for no record.
+    const std::uint64_t act = m_inAct ? m_act : m_controller.NextBindingAct();
+    const void* by = m_inAct ? m_actBy : nullptr;
+    std::map<const void*, ClsControlInfo::BindingTouch>& touches = m_controller.BindingTouches();
+    for (const void* record : { static_cast<const void*>(&device), static_cast<const void*>(&key) }) {
+        ClsControlInfo::BindingTouch& touch = touches[record];
+        if (touch.act != act) {
+            touch.act = act;
+            touch.by = by;
+            touch.boundTo = nullptr;
+        }
+        if (by)
+            touch.firstActBy.try_emplace(by, act);
+    }
+}
+
+void HandKeyBinding::noteBound(const ClsDevInfo& device, const ClsKeyInfo& key)
+{
+    notePartners(device, key);
+    std::map<const void*, ClsControlInfo::BindingTouch>& touches = m_controller.BindingTouches();
+    touches[&device].boundTo = &key;
+    touches[&key].boundTo = &device;
 }
 
 std::shared_ptr<ClsKeyInfo> HandKeyBinding::KeyAt(int loop, int panel, int key) const
@@ -778,6 +819,13 @@ void HandKeyBinding::freeKeyEnd(ClsKeyInfo& key, int type)
 
 bool HandKeyBinding::Bind(ClsDevInfo& device, ClsKeyInfo& key)
 {
+    const Act act(*this, &device);
+    return bind(device, key, nullptr, true);
+}
+
+bool HandKeyBinding::BindForKey(ClsDevInfo& device, ClsKeyInfo& key)
+{
+    const Act act(*this, &key);
     return bind(device, key, nullptr, true);
 }
 
@@ -804,7 +852,7 @@ bool HandKeyBinding::bind(ClsDevInfo& device, ClsKeyInfo& key, const ClsKeyInfo*
         if (!holder || holder.get() == &device)
             freeKeyEnd(*other);
     }
-    notePartners(device, key);
+    noteBound(device, key);
     setDeviceEnd(device, key.loopnum(), key.panelnum(), key.KeyNum());
     const int keyType = KeyType(device.DeviceType());
     if (key.DeviceNumber() != device.DeviceNumber() || key.DevAddress() != device.onecode()
@@ -823,6 +871,7 @@ void HandKeyBinding::FreeKey(ClsKeyInfo& key)
 
 void HandKeyBinding::FreeKey(ClsKeyInfo& key, int freedKeyType)
 {
+    const Act act(*this, &key);
     for (const auto& d : devicesNaming(key)) {
         notePartners(*d, key);
         freeDeviceEnd(*d);
@@ -837,6 +886,7 @@ void HandKeyBinding::FreeDevice(ClsDevInfo& device)
 
 void HandKeyBinding::FreeDevice(ClsDevInfo& device, int freedKeyType)
 {
+    const Act act(*this, &device);
     for (const auto& k : keysNaming(device)) {
         notePartners(device, *k);
         const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*k);
@@ -848,6 +898,7 @@ void HandKeyBinding::FreeDevice(ClsDevInfo& device, int freedKeyType)
 
 void HandKeyBinding::FreeBinding(ClsDevInfo& device)
 {
+    const Act act(*this, &device);
     const std::shared_ptr<ClsKeyInfo> key = BoundKey(device);
     if (!key)
         return;
@@ -870,6 +921,7 @@ void HandKeyBinding::dropDeviceText(const ClsDevInfo& device, ClsKeyInfo& key)
 
 void HandKeyBinding::FreeDeviceAt(ClsDevInfo& device, int loop, int panel)
 {
+    const Act act(*this, &device);
     FreeDevice(device);
     if (!m_flat) {
         setDeviceEnd(device, loop, panel, 0);
@@ -886,7 +938,11 @@ void HandKeyBinding::FreeDeviceAt(ClsDevInfo& device, int loop, int panel)
 
 void HandKeyBinding::MoveKey(ClsKeyInfo& key, int loop, int panel, int number)
 {
+    const Act act(*this, &key);
     const std::shared_ptr<ClsDevInfo> bound = BoundDevice(key);
+    // The binding is made again at the key's new place, by the key's act.
+    if (bound)
+        noteBound(*bound, key);
     if (key.loopnum() != loop || key.panelnum() != panel || key.KeyNum() != number) {
         key.SetKeyNum(number);
         // Another loop or panel moves the key's stored row at the next save.
@@ -945,6 +1001,7 @@ QString HandKeyBinding::CodeRefusedText(const ClsKeyInfo& key, const QString& co
 
 void HandKeyBinding::TakeCode(ClsKeyInfo& key, const QString& code, int type)
 {
+    const Act act(*this, &key);
     FreeKey(key);
     if (key.DeviceNumber() == code && key.DevAddress() == 0 && key.Devtype() == type)
         return;
@@ -955,6 +1012,7 @@ void HandKeyBinding::TakeCode(ClsKeyInfo& key, const QString& code, int type)
 
 void HandKeyBinding::TakeKeyReading(ClsKeyInfo& key, bool addressRead)
 {
+    const Act act(*this, &key);
     // A panel key read without its address still holds the address of the device it named before: the
     // code and type read name the device.
     noteEnd(key);
@@ -976,6 +1034,7 @@ bool HandKeyBinding::TakeDeviceReading(ClsDevInfo& device, int loop, int panel, 
 bool HandKeyBinding::TakeDeviceReading(
     ClsDevInfo& device, int loop, int panel, int number, const std::shared_ptr<ClsKeyInfo>& boundBefore)
 {
+    const Act act(*this, &device);
     // The one key end the reading can leave is the key bound to the device before it. A key that only
     // named the device (a disagreement stored from an older file) is no end of that binding, and the
     // device's reading says nothing of it: it stays as stored.
@@ -1030,6 +1089,7 @@ bool HandKeyBinding::TakeDeviceReading(
 
 void HandKeyBinding::FollowDevice(ClsDevInfo& device)
 {
+    const Act act(*this, &device);
     noteEnd(device);
     const std::shared_ptr<ClsKeyInfo> key = KeyNamedBy(device);
     if (!key)
@@ -1119,16 +1179,67 @@ void HandKeyBinding::CarryToUnwrittenKeys()
 void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,
     const std::vector<std::shared_ptr<ClsDevInfo>>& devices)
 {
+    PutBackAsStored(keys, devices, {});
+}
+
+std::set<const void*> HandKeyBinding::KeptOverRefresh(const std::set<const void*>& own) const
+{
+    std::set<const void*> kept;
+    const std::map<const void*, ClsControlInfo::BindingTouch>& touches = m_controller.BindingTouches();
+    if (touches.empty())
+        return kept;
+    const auto changedByOwnBefore = [&](const ClsControlInfo::BindingTouch& touch, std::uint64_t act) {
+        for (const auto& [by, first] : touch.firstActBy)
+            if (first < act && own.count(by))
+                return true;
+        return false;
+    };
+    for (const auto& d : Devices()) {
+        const auto deviceTouch = touches.find(d.get());
+        if (deviceTouch == touches.end())
+            continue;
+        const ClsControlInfo::BindingTouch& dt = deviceTouch->second;
+        if (!dt.by || own.count(dt.by) || !dt.boundTo)
+            continue;
+        const auto keyTouch = touches.find(dt.boundTo);
+        if (keyTouch == touches.end())
+            continue;
+        const ClsControlInfo::BindingTouch& kt = keyTouch->second;
+        // Both ends still as that act left them: bound to each other by it, and by nothing since.
+        if (kt.act != dt.act || kt.boundTo != d.get())
+            continue;
+        const std::shared_ptr<ClsKeyInfo> key = BoundKey(*d);
+        if (!key || key.get() != dt.boundTo)
+            continue;
+        if (changedByOwnBefore(dt, dt.act) || changedByOwnBefore(kt, dt.act)) {
+            kept.insert(d.get());
+            kept.insert(key.get());
+        }
+    }
+    return kept;
+}
+
+std::set<const void*> HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,
+    const std::vector<std::shared_ptr<ClsDevInfo>>& devices, const std::set<const void*>& kept)
+{
     const int controllerId = static_cast<int>(m_controller.ControllerID());
     std::vector<std::shared_ptr<ClsKeyInfo>> keyQueue(keys);
     std::vector<std::shared_ptr<ClsDevInfo>> deviceQueue(devices);
     std::set<const void*> done;
+    // The records put back, and the kept records they reached.
+    std::vector<std::shared_ptr<ClsKeyInfo>> keysBack;
+    std::vector<std::shared_ptr<ClsDevInfo>> devicesBack;
+    bool keptReached = false;
     const auto queueDevice = [&](const std::shared_ptr<ClsDevInfo>& d) {
-        if (d && !done.count(d.get()))
+        if (d && kept.count(d.get()))
+            keptReached = true;
+        else if (d && !done.count(d.get()))
             deviceQueue.push_back(d);
     };
     const auto queueKey = [&](const std::shared_ptr<ClsKeyInfo>& k) {
-        if (k && !done.count(k.get()))
+        if (k && kept.count(k.get()))
+            keptReached = true;
+        else if (k && !done.count(k.get()))
             keyQueue.push_back(k);
     };
     // The records a binding act bound to or freed from a record put back go back too: an act that took a
@@ -1152,8 +1263,9 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
         if (!keyQueue.empty()) {
             const std::shared_ptr<ClsKeyInfo> key = keyQueue.back();
             keyQueue.pop_back();
-            if (!key || !done.insert(key.get()).second)
+            if (!key || kept.count(key.get()) || !done.insert(key.get()).second)
                 continue;
+            keysBack.push_back(key);
             // The devices bound through the key before and after it goes back.
             for (const auto& d : devicesNaming(*key))
                 queueDevice(d);
@@ -1179,8 +1291,9 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
         }
         const std::shared_ptr<ClsDevInfo> device = deviceQueue.back();
         deviceQueue.pop_back();
-        if (!device || !done.insert(device.get()).second)
+        if (!device || kept.count(device.get()) || !done.insert(device.get()).second)
             continue;
+        devicesBack.push_back(device);
         queueKey(KeyNamedBy(*device));
         partnersOf(device.get(), keysHeld, queueKey);
         for (const auto& k : keysNaming(*device))
@@ -1192,7 +1305,24 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
         noteEnd(*device);
         queueKey(KeyNamedBy(*device));
     }
+    // An end put back that names a kept record, bound to another since, is freed: both ends agree.
+    std::set<const void*> freed;
+    if (keptReached) {
+        for (const auto& device : devicesBack)
+            if (const std::shared_ptr<ClsKeyInfo> key = KeyNamedBy(*device);
+                key && kept.count(key.get()) && !KeyNames(*key, *device)) {
+                freeDeviceEnd(*device);
+                freed.insert(device.get());
+            }
+        for (const auto& key : keysBack)
+            if (const std::shared_ptr<ClsDevInfo> device = DeviceNamedBy(*key);
+                device && kept.count(device.get()) && !DeviceNames(*device, *key)) {
+                freeKeyEnd(*key);
+                freed.insert(key.get());
+            }
+    }
     ForgetPartners(m_controller, done);
+    return freed;
 }
 
 void HandKeyBinding::ForgetPartners(ClsControlInfo& controller, const std::set<const void*>& records)
@@ -1200,6 +1330,9 @@ void HandKeyBinding::ForgetPartners(ClsControlInfo& controller, const std::set<c
     std::set<std::pair<const void*, const void*>>& partners = controller.BindingPartners();
     for (auto it = partners.begin(); it != partners.end();)
         it = records.count(it->first) != 0 || records.count(it->second) != 0 ? partners.erase(it) : std::next(it);
+    std::map<const void*, ClsControlInfo::BindingTouch>& touches = controller.BindingTouches();
+    for (const void* record : records)
+        touches.erase(record);
 }
 
 void HandKeyBinding::FollowChangedDevices(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys)

@@ -14,6 +14,7 @@
 #include "ClsDevInfo.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -109,6 +110,9 @@ public:
     // cannot bind them (a flat list's key and a device off the first loop, a panel key and a device
     // holding the free code, a device that takes no key).
     bool Bind(ClsDevInfo& device, ClsKeyInfo& key);
+    // The same, done for the key (its pane gave it the device): a refresh of the device's pane keeps it
+    // where it came after the pane's own acts.
+    bool BindForKey(ClsDevInfo& device, ClsKeyInfo& key);
     // Frees the key and the device bound to it or naming it.
     void FreeKey(ClsKeyInfo& key);
     // The same, the key taking `freedKeyType`.
@@ -180,6 +184,17 @@ public:
     // row takes the free end. Other fields and the modified flags stay.
     void PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,
         const std::vector<std::shared_ptr<ClsDevInfo>>& devices);
+    // The same, leaving the records in `kept` as they are (KeptOverRefresh): the put back goes no further
+    // through them, and an end put back that names one of them, now bound to another, is freed, so that
+    // both ends of every binding still name each other. Answers the records freed so, whose end is no
+    // longer their stored one.
+    std::set<const void*> PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,
+        const std::vector<std::shared_ptr<ClsDevInfo>>& devices, const std::set<const void*>& kept);
+    // The devices and keys a refresh of the records `own` (a pane's devices or keys) leaves bound as they
+    // are: both ends of every binding that an act done for another record made after an act done for one
+    // of `own` had changed either end. The refresh puts back what its own records did, not what a later
+    // act of another record took over.
+    std::set<const void*> KeptOverRefresh(const std::set<const void*>& own) const;
     // After a key pane read its keys back from their rows: a key bound to a device changed since it was
     // stored takes that device's code, type and address again, as the device's save carries them
     // (CarryToKey). Reading the keys back takes back what was done to the keys, not the devices' own edits,
@@ -223,6 +238,23 @@ public:
     std::vector<Disagreement> Disagreements() const;
 
 private:
+    // One binding act, done for `by` (nullptr: for no record): the records it changes are noted with it.
+    // Acts started within an act are part of it.
+    class Act
+    {
+    public:
+        Act(HandKeyBinding& keeper, const void* by);
+        ~Act();
+        Act(const Act&) = delete;
+        Act& operator=(const Act&) = delete;
+
+    private:
+        HandKeyBinding& m_keeper;
+        bool m_outer = false;
+    };
+    // The device and the key were bound to each other by the act under way.
+    void noteBound(const ClsDevInfo& device, const ClsKeyInfo& key);
+
     // Bind's work; `everyKeyNaming` false frees of the other keys naming the device only `former`.
     bool bind(ClsDevInfo& device, ClsKeyInfo& key, const ClsKeyInfo* former, bool everyKeyNaming);
     void setDeviceEnd(ClsDevInfo& device, int loop, int panel, int key);
@@ -252,4 +284,7 @@ private:
     ClsControlInfo& m_controller;
     bool m_flat = false;
     std::shared_ptr<EndIndex> m_index;
+    bool m_inAct = false;
+    std::uint64_t m_act = 0;
+    const void* m_actBy = nullptr;
 };

@@ -15,6 +15,8 @@
 #include "ModPublic.h"
 #include "Prompter.h"
 
+#include <functional>
+#include <set>
 #include <vector>
 
 namespace
@@ -271,7 +273,9 @@ bool KeyChangedFor(const ClsKeyInfo& key, const EditedDevice& edited)
 // it discards, and a later save of the keys cannot write them. Then both ends of every binding the
 // devices reach go back as stored, also a key another pane changed since (an upload of its panel): a
 // device put back names its stored key, which names it back.
-void RefreshKeysOf(ClsControlInfoDriver& driver, const std::vector<EditedDevice>& edited)
+// The records in `kept` (a binding a later act of another record made) stay as they are.
+void RefreshKeysOf(
+    ClsControlInfoDriver& driver, const std::vector<EditedDevice>& edited, const std::set<const void*>& kept)
 {
     if (edited.empty())
         return;
@@ -282,8 +286,9 @@ void RefreshKeysOf(ClsControlInfoDriver& driver, const std::vector<EditedDevice>
     // The keys read back go to the keeper too: a device a key named before the edits names it again, and
     // is put back with it.
     std::vector<std::shared_ptr<ClsKeyInfo>> keys;
-    const auto refresh = [&edited, &keys](const std::shared_ptr<ClsKeyInfo>& key) {
-        if (!key || key->ModifyFlag() == RecordState::kUnchanged || key->ModifyFlag() == RecordState::kNew)
+    const auto refresh = [&edited, &keys, &kept](const std::shared_ptr<ClsKeyInfo>& key) {
+        if (!key || key->ModifyFlag() == RecordState::kUnchanged || key->ModifyFlag() == RecordState::kNew
+            || kept.count(key.get()))
             return;
         for (const EditedDevice& e : edited)
             if (KeyChangedFor(*key, e)) {
@@ -302,7 +307,7 @@ void RefreshKeysOf(ClsControlInfoDriver& driver, const std::vector<EditedDevice>
                 for (const auto& key : *panel)
                     refresh(key);
     }
-    HandKeyBinding(driver).PutBackAsStored(keys, devices);
+    HandKeyBinding(driver).PutBackAsStored(keys, devices, kept);
 }
 } // namespace
 
@@ -318,9 +323,30 @@ void DeviceCommands::Refresh()
     int counter = 0;
     const int step = last > 1 ? 1 : -1;
     std::vector<EditedDevice> edited;
+    // A binding a later act done for another record (a key's pane, another loop's grid) made over what the
+    // grid's devices had done stays: the refresh takes back only what the grid did.
+    std::set<const void*> own;
+    for (const auto& d : loop.Devices())
+        if (d)
+            own.insert(d.get());
+    const std::set<const void*> kept = HandKeyBinding(m_driver).KeptOverRefresh(own);
+    // The rows shown with the key cells they were written with: an end the keys' put back frees after
+    // its row was written is shown again.
+    struct ShownRow {
+        int row = 0;
+        std::shared_ptr<ClsDevInfo> device;
+        int road = 0, num = 0, code = 0;
+    };
+    std::vector<ShownRow> shown;
+    const auto showAgain = [&] {
+        for (const ShownRow& r : shown)
+            if (r.device->trayroad() != r.road || r.device->traynum() != r.num || r.device->traycode() != r.code)
+                m_rows.WriteDeviceRow(grid, r.row, *r.device);
+    };
     for (int row = 1; step > 0 ? row <= last : row >= last; row += step) {
         if (RowTransfer::CancelRequested()) {
-            RefreshKeysOf(m_driver, edited);
+            RefreshKeysOf(m_driver, edited, kept);
+            showAgain();
             m_driver.MadePanels().TakeAway(m_driver);
             RowTransfer::EndCancelled();
             CommandDisplay::Reset();
@@ -331,13 +357,18 @@ void DeviceCommands::Refresh()
         const auto* device = loop.Devices().Item(key);
         if (device && *device && (*device)->ModifyFlag() != RecordState::kUnchanged)
             edited.push_back({ *device, (*device)->DeviceNumber(), (*device)->onecode() });
+        const std::function<void()> keptEnd
+            = device && *device && kept.count(device->get()) ? HandKeyBinding::EndOf(*device) : nullptr;
         if (device && *device && (*device)->Refresh()) {
+            if (keptEnd)
+                keptEnd();
             if (!edited.empty() && edited.back().device == *device)
                 edited.back().reloaded = true;
             // A device a zone delete moved to zone 0 stays there while its zone is gone.
             m_driver.ZoneDetachedDevices().DetachAgain(
                 **device, [&](int number) { return m_driver.zones().Item(NumberKey(number)) != nullptr; });
             m_rows.WriteDeviceRow(grid, row, **device);
+            shown.push_back({ row, *device, (*device)->trayroad(), (*device)->traynum(), (*device)->traycode() });
         }
         ++counter;
         CommandDisplay::SetProgressValue(counter);
@@ -345,7 +376,8 @@ void DeviceCommands::Refresh()
             CommandDisplay::StatusText(kRefreshWord, DevicePane::kDeviceLabel, counter, last));
         CommandDisplay::DoEvents();
     }
-    RefreshKeysOf(m_driver, edited);
+    RefreshKeysOf(m_driver, edited, kept);
+    showAgain();
     // The panels the discarded edits made go with them, where no binding uses them now.
     m_driver.MadePanels().TakeAway(m_driver);
     CommandDisplay::Reset();

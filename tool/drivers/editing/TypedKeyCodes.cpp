@@ -99,7 +99,7 @@ const ClsDevInfo* TypedKeyCodes::bindKey(
     if (const std::shared_ptr<ClsDevInfo> bound = binding.BoundDevice(key); bound && bound->DeviceNumber() == code)
         return bound.get();
     const std::shared_ptr<ClsDevInfo> named = DeviceOfCode(binding, code);
-    if (named && std::find(taken.begin(), taken.end(), named.get()) == taken.end() && binding.Bind(*named, key))
+    if (named && std::find(taken.begin(), taken.end(), named.get()) == taken.end() && binding.BindForKey(*named, key))
         return named.get();
     binding.TakeCode(key, code, 0);
     return nullptr;

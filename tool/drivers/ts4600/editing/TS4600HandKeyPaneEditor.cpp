@@ -140,7 +140,7 @@ void TS4600HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)
             device = d;
             break;
         }
-    if (!device || !binding.Bind(*device, *key))
+    if (!device || !binding.BindForKey(*device, *key))
         binding.TakeCode(*key, code, type);
     g.SetTextMatrix(row, col, key->DeviceNumber());
     if (const ClsDevType* entry = DeviceTypeNames::Entry(type, DeviceCatalogue::High))
