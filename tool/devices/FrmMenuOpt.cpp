@@ -315,7 +315,8 @@ void FrmMenuOpt::writeBack(int r, const QString& before, TypedKeyCodes& typedKey
         // free code, no address, no device naming it) keeps what it holds, its type too.
         HandKeyBinding keeper(*controller);
         const std::vector<std::shared_ptr<ClsDevInfo>> devices = keeper.Devices();
-        const bool alreadyFree = handKey.DeviceNumber() == ClsKeyInfo::kNoDeviceNumber && handKey.DevAddress() == 0
+        const bool alreadyFree = handKey.DeviceNumber() == ClsKeyInfo::kNoDeviceNumber
+            && handKey.DevAddress() == 0
             && std::none_of(devices.begin(), devices.end(),
                 [&](const std::shared_ptr<ClsDevInfo>& d) { return keeper.DeviceNames(*d, handKey); });
         if (!alreadyFree)

@@ -1,9 +1,9 @@
 // The device grid of a loop ("DEVICES"; its zone view offers nothing): device code, zone, type,
 // property and description commit into the devices of the selected rows; the three hand-key columns
-// bind the device of the edited row alone to a key of a hand-key panel (creating missing panels) and free the key it had; a
-// double-click on the first row sorts the loop by the column (where the family does); the block fill counts
-// descriptions and hand keys (a new panel starts its keys again; where the family says so only the keys
-// of bound devices move) or clears them (releasing the keys).
+// bind the device of the edited row alone to a key of a hand-key panel (creating missing panels) and
+// free the key it had; a double-click on the first row sorts the loop by the column (where the family
+// does); the block fill counts descriptions and hand keys (a new panel starts its keys again; where the
+// family says so only the keys of bound devices move) or clears them (releasing the keys).
 #pragma once
 
 #include "ClsKeyInfo.h"
