@@ -32,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -308,8 +310,16 @@ void FrmMenuOpt::writeBack(int r, const QString& before, TypedKeyCodes& typedKey
             typedKeys.Take(controller, *found, r, code);
             return;
         }
-        // The free code names no device: the device bound to the key is freed.
-        HandKeyBinding(*controller).TakeCode(handKey, Cell(g, r, col), 0);
+        // The free code names no device: the device bound to the key is freed. A key already free (the
+        // free code, no address, no device naming it) keeps what it holds, its type too.
+        HandKeyBinding keeper(*controller);
+        const std::vector<std::shared_ptr<ClsDevInfo>> devices = keeper.Devices();
+        const bool alreadyFree = handKey.DeviceNumber() == ClsKeyInfo::kNoDeviceNumber
+            && handKey.DevAddress() == 0
+            && std::none_of(devices.begin(), devices.end(),
+                [&](const std::shared_ptr<ClsDevInfo>& d) { return keeper.DeviceNames(*d, handKey); });
+        if (!alreadyFree)
+            keeper.TakeCode(handKey, Cell(g, r, col), 0);
         g.SetTextMatrix(r, col - 1,
             HandKeyPaneEditor::TypeCellText(*controller, handKey.Devtype()).value_or(kUndefinedType));
     }

@@ -21,6 +21,10 @@
 //  - a text typed into a bound key's description and left unsaved (the TS4600 key pane, the gas controller's
 //    key list), then the device pane's save: the key's stored text stays, even where the typed text is the
 //    start of the device's text.
+//  - a key picked or typed in the device grid's key box while several rows are selected (every family
+//    with key cells there): the device of the box's row alone takes it; the other rows keep their keys;
+//  - "清除" on a key of the keys' pane that is already free (740, 4600): the key keeps its type, so the
+//    panel it was downloaded to compares equal;
 //  - Escape in a key cell of the device grid, after a key was typed: the cells and both ends of every
 //    binding are as before the edit, in every family.
 //  - a bound device's code or type edited in its grid and not saved, then the keys' pane's refresh
@@ -874,6 +878,127 @@ INSTANTIATE_TEST_SUITE_P(Table, EscapedKeyCellTest,
         EscapedKeyCase { "NewPanel740", "key-taken.sql", 1, 2, 8, "2", { "2 1" }, 2 },
         EscapedKeyCase { "NewPanel4600", "key-taken.sql", 2, 2, 8, "2", { "2 1" }, 2 }),
     [](const ::testing::TestParamInfo<EscapedKeyCase>& info) { return std::string(info.param.name); });
+
+// ---- the key box of the device grid over several selected rows --------------------------------------------
+
+struct BlockKeyCase {
+    const char* name;
+    const char* fixture;
+    int controller;
+    int col; // the key cell of row 1 pressed, rows 1 to 3 selected from there
+    QStringList edit; // what is typed or picked in the box, the edit ended
+    QStringList stored; // the device rows and key rows after the device save
+};
+
+void PrintTo(const BlockKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeyBoxOverBlockTest : public ::testing::TestWithParam<BlockKeyCase>
+{
+};
+
+// A key binds one device: the box's value goes to the device of the row it was placed over, and the other
+// selected rows keep their devices' keys, shown and stored (no device the user never touched is bound,
+// none loses its key). Both ends agree in memory and in the file after the save.
+TEST_P(KeyBoxOverBlockTest, BindsTheBoxRowsDeviceAlone)
+{
+    const BlockKeyCase& c = GetParam();
+    QStringList script = Start(c.fixture);
+    script << QStringLiteral("click tree ") + LoopPath(c.controller, 1)
+           << QStringLiteral("cell MSFGridDevicesDetail 1 %1").arg(c.col)
+           << QStringLiteral("select MSFGridDevicesDetail 1 3") << c.edit << QStringLiteral("expect held agree")
+           << QStringLiteral("answerer yes") << QStringLiteral("toolbar TLBDevicesDetail save")
+           << QStringLiteral("answerer off") << QStringLiteral("expect msgwindow lacks 数据库错误")
+           << QStringLiteral("expect bindings agree") << c.stored;
+    EXPECT_EQ(RunScript(script).toStdString(), "");
+}
+
+// key-taken.sql: devices 1, 2 and 3 on keys 2, 5 and 3 of panel 1.
+QStringList PanelKeysKept(int controller, const char* device1)
+{
+    return { Bindings(controller, 1) + QStringLiteral("\"1:%1 2:1/1/5 3:1/1/3\"").arg(QString::fromLatin1(device1)),
+        KeyDevice(controller, 1, 1, 2) + kFree, KeyDevice(controller, 1, 1, 5) + Code(controller, 2),
+        KeyDevice(controller, 1, 1, 3) + Code(controller, 3) };
+}
+
+const QStringList kTyped7 { QStringLiteral("type 7"), QStringLiteral("key Enter") };
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyBoxOverBlockTest,
+    ::testing::Values(
+        // Device 1 given key 7 typed, or the free key 1 picked with the arrow from its key 2.
+        BlockKeyCase { "TypedKey740", "key-taken.sql", 1, 9, kTyped7,
+            PanelKeysKept(1, "1/1/7") << KeyDevice(1, 1, 1, 7) + Code(1, 1) },
+        BlockKeyCase { "TypedKey4600", "key-taken.sql", 2, 9, kTyped7,
+            PanelKeysKept(2, "1/1/7") << KeyDevice(2, 1, 1, 7) + Code(2, 1) },
+        BlockKeyCase { "PickedKey740", "key-taken.sql", 1, 9, { QStringLiteral("key Up"), QStringLiteral("key Enter") },
+            PanelKeysKept(1, "1/1/1") << KeyDevice(1, 1, 1, 1) + Code(1, 1) },
+        // Device 1 moved to panel 2, which the typing makes.
+        BlockKeyCase { "TypedPanel740", "key-taken.sql", 1, 8, { QStringLiteral("type 2"), QStringLiteral("key Enter") },
+            PanelKeysKept(1, "1/2/2") },
+        // The flat lists: device 1 (on key 1, or on key 2 on the gas controller) given the free key 5; the
+        // free devices 2 and 3 stay free.
+        BlockKeyCase { "TypedKey310", "f310-keys.sql", 1, 7, { QStringLiteral("type 5"), QStringLiteral("key Enter") },
+            { FlatBinding(1) + QStringLiteral("5"), FlatBinding(2) + QStringLiteral("0"),
+                FlatBinding(3) + QStringLiteral("0"), FlatKey(5) + QStringLiteral("501001:1"),
+                FlatKey(1) + QStringLiteral("000000:0") } },
+        BlockKeyCase { "TypedKeyNB4600", "nb4600-keys.sql", 1, 7, { QStringLiteral("type 5"), QStringLiteral("key Enter") },
+            { FlatBinding(1) + QStringLiteral("5"), FlatBinding(2) + QStringLiteral("0"),
+                FlatBinding(3) + QStringLiteral("0"), FlatKey(5) + QStringLiteral("401001:1"),
+                FlatKey(2) + QStringLiteral("000000:0") } }),
+    [](const ::testing::TestParamInfo<BlockKeyCase>& info) { return std::string(info.param.name); });
+
+// ---- "清除" on a free key of the keys' pane ------------------------------------------------------------
+
+struct ClearedFreeKeyCase {
+    const char* name;
+    const char* fixture;
+    const char* panel; // the simulated panel on COM1: its type and address
+    QString answers; // the questions of the keys' pane's whole download, answered
+    QString downloaded; // what tells the whole download ended well
+    int key; // a free key of panel 1 of loop 1, stored with the type of a key never used (3)
+    QStringList compare; // the pane's compare with the panel, where it has one, finding no difference
+};
+
+void PrintTo(const ClearedFreeKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClearedFreeKeyTest : public ::testing::TestWithParam<ClearedFreeKeyCase>
+{
+};
+
+// Clearing a key already free changes nothing: the key keeps its type, the panel the keys were downloaded
+// to compares equal (where the pane compares), and the pane's save stores the key as it was.
+TEST_P(ClearedFreeKeyTest, KeepsTheKeyAsItIs)
+{
+    const ClearedFreeKeyCase& c = GetParam();
+    const QString row = QString::number(c.key);
+    QStringList script { QStringLiteral("folder fixtures/") + QString::fromLatin1(c.fixture),
+        QStringLiteral("panel COM1 ") + QString::fromLatin1(c.panel), QStringLiteral("drivers"),
+        QStringLiteral("login 475"), QStringLiteral("expect main open"),
+        QStringLiteral("click tree ") + PanelPath(1, 1), c.answers, QStringLiteral("toolbar TLBHandKeyDetail downloadall"),
+        c.downloaded, QStringLiteral("cell MSFGridHandKeyDetail ") + row + QStringLiteral(" 5"),
+        QStringLiteral("key Escape"), QStringLiteral("rcell MSFGridHandKeyDetail ") + row + QStringLiteral(" 5"),
+        QStringLiteral("menu menublockmodify 1"),
+        QStringLiteral("expect cell MSFGridHandKeyDetail ") + row + QStringLiteral(" 5 000000"),
+        QStringLiteral("expect cell MSFGridHandKeyDetail ") + row + QStringLiteral(" 4 03-点型感烟") };
+    script << c.compare << QStringLiteral("toolbar TLBHandKeyDetail save")
+           << QStringLiteral("expect msgwindow lacks 数据库错误") << KeyRow(1, 1, 1, c.key) + QStringLiteral("000000/0/3/");
+    EXPECT_EQ(RunScript(script).toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClearedFreeKeyTest,
+    ::testing::Values(ClearedFreeKeyCase { "Key740", "f740-transfers.sql", "50 5", QStringLiteral("answer 是"),
+                          QStringLiteral("expect msgwindow contains \"下载 手动盘成功\""), 2,
+                          { QStringLiteral("toolbar TLBHandKeyDetail compareall"),
+                              QStringLiteral("expect msgwindow lacks 比较不同"),
+                              QStringLiteral("expect msgwindow contains \"comparing 手动盘成功\"") } },
+        ClearedFreeKeyCase { "Key4600", "f4600-hand-keys.sql", "191 3", QStringLiteral("answer 是 是 确定"),
+            QStringLiteral("expect msgbox <下载设备定义数据>成功!"), 3, {} }),
+    [](const ::testing::TestParamInfo<ClearedFreeKeyCase>& info) { return std::string(info.param.name); });
 
 // ---- a device refresh after a key edit that made a panel ---------------------------------------------
 

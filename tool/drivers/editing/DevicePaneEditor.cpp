@@ -332,8 +332,7 @@ void DevicePaneEditor::CommitComboRow(
         // bound, so that a row reading a loop and panel without a key keeps them for the key typed next.
         if (m_ctx.PlacingEditor())
             return;
-        if (startsWalk(g, r, first, last))
-            takeBackTries(g, r);
+        takeBackTries(g, r);
         commitHandKeys(g, r, device);
     }
 }
@@ -469,15 +468,6 @@ bool DevicePaneEditor::tookDeviceText(const ClsDevInfo& device, const ClsKeyInfo
     const std::optional<QString> given = key.GivenText();
     return (given && *given == text) || text == device.Description()
         || text == HandKeyDescription::FromDevice(device, &m_ctx.family);
-}
-
-bool DevicePaneEditor::startsWalk(ui::FlexGrid& g, int r, int first, int last)
-{
-    const int step = last > first ? 1 : -1;
-    for (int i = first; i != r; i += step)
-        if (DeviceOfRow(g, i))
-            return false;
-    return true;
 }
 
 void DevicePaneEditor::noteTry(const std::shared_ptr<ClsDevInfo>& device, const std::shared_ptr<ClsKeyInfo>& key)

@@ -1,9 +1,9 @@
 // The device grid of a loop ("DEVICES"; its zone view offers nothing): device code, zone, type,
 // property and description commit into the devices of the selected rows; the three hand-key columns
-// bind a device to a key of a hand-key panel (creating missing panels) and free the key it had; a
-// double-click on the first row sorts the loop by the column (where the family does); the block fill counts
-// descriptions and hand keys (a new panel starts its keys again; where the family says so only the keys
-// of bound devices move) or clears them (releasing the keys).
+// bind the device of the edited row alone to a key of a hand-key panel (creating missing panels) and
+// free the key it had; a double-click on the first row sorts the loop by the column (where the family
+// does); the block fill counts descriptions and hand keys (a new panel starts its keys again; where the
+// family says so only the keys of bound devices move) or clears them (releasing the keys).
 #pragma once
 
 #include "ClsKeyInfo.h"
@@ -32,6 +32,8 @@ public:
     // An edit taken back: the rows' devices as they were, the keys bound to them with their bindings, and
     // the selected rows showing them again, in their zones' colours.
     void AbandonEdit(ui::FlexGrid& g) override;
+    // A key picked or typed in a hand-key column binds the device of the box's own row alone.
+    bool CommitsEditRowOnly(int col) const override { return cols().IsHandKey(col); }
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     void CommitTypeRow(
@@ -62,9 +64,6 @@ protected:
         // device's description when it has none or held another device.
         Counted,
     };
-    // Whether row `r` is the first row with a device of the walk first..last: a commit of the combo
-    // starts there.
-    static bool startsWalk(ui::FlexGrid& g, int r, int first, int last);
     // Notes, before a typed act, the records it may change: the device, the key it binds (none: a free
     // act) and the ends bound to either. The first note of a record in an edit keeps it as it was before
     // the edit.

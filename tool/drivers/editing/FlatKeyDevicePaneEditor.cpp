@@ -75,8 +75,7 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
     // Each keystroke commits: what the edit's earlier keystrokes bound is put back first, so that the
     // edit ends as if its last value had been chosen at once (and a refused value leaves the rows as
     // they were before the edit).
-    if (startsWalk(g, r, first, last))
-        takeBackTries(g, r);
+    takeBackTries(g, r);
     const EditingFamily::FlatKeyPick& pick = m_ctx.family.flatKeyPick;
     const QString cell = Cell(g, r, cols().key);
     // The cell's key number: a text that is no number (an emptied box) binds no key, or, where the cell

@@ -236,7 +236,7 @@ void GridEditor::commitCombo(bool typed)
         const ui::QuietScope quiet;
         combo->SetText(cell);
     }
-    ForEachBlockRow(*g, [&](int r, int first, int last) {
+    const auto commitRow = [&](int r, int first, int last) {
         // A selected row no record stands behind keeps its cell.
         if (!editor.TakesEdit(*g, r, c))
             return true;
@@ -247,7 +247,13 @@ void GridEditor::commitCombo(bool typed)
         g->SetTextMatrix(r, c, ownText ? editor.DescriptionLimit().Cut(t) : cell);
         editor.CommitComboRow(*g, r, first, last, old, t);
         return true;
-    });
+    };
+    if (editor.CommitsEditRowOnly(c)) {
+        const int r = m_driver.m_nEditRow;
+        commitRow(r, r, r);
+        return;
+    }
+    ForEachBlockRow(*g, commitRow);
 }
 
 void GridEditor::ImgCmbDetailMove_Click()

@@ -78,6 +78,9 @@ public:
     // Checks typed text before the commit (may rewrite the combo's text); false: the text is refused
     // and nothing is committed.
     virtual bool CheckTypedCombo(ui::ComboBox&) { return true; }
+    // Whether the combo of column `col` commits to the row it was placed over alone, whatever rows are
+    // selected: a value that belongs to one record only (a hand key binds one device).
+    virtual bool CommitsEditRowOnly(int /*col*/) const { return false; }
     // Commits row `r` after the cell took the combo's text (`old`: the cell before, `typed`: the
     // combo's text); first..last is the selection.
     virtual void CommitComboRow(ui::FlexGrid&, int /*r*/, int /*first*/, int /*last*/, const QString& /*old*/,
