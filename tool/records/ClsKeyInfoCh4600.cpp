@@ -16,6 +16,8 @@ const ClsKeyInfoEn740::Policy& policy4600()
         // The keys are read from the batch panels' definition cache, which answers "00000000" for a
         // key the panel does not hold: that key is empty, not bound to device 000000.
         p.zeroReplyIsEmpty = true;
+        // The cache keeps every key of four panels, and a key of any type as it is.
+        p.handshakeLimits = false;
         return p;
     }();
     return policy;

@@ -68,8 +68,22 @@ bool ClsKeyInfoEn740::Upload(const PanelContext& link)
     return upload(link, true);
 }
 
+bool ClsKeyInfoEn740::addressable() const
+{
+    return !m_policy->handshakeLimits || HandKeyCode::FitsHandshakeKeyByte(panelnum(), KeyNum());
+}
+
 bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject)
 {
+    if (!addressable()) {
+        // The panel has no such key, so it holds nothing there: the empty answer, without a call. A
+        // bound key is named, as it can never be read.
+        SetAnsweredEmpty(true);
+        if (applyToProject && !EmptyAnswer::HeldFree(*this))
+            peripherals::WriteMessageLine(
+                HandKeyCode::KeyWithoutAddressMessage(loopnum(), panelnum(), KeyNum()));
+        return false;
+    }
     ClsComm* comm = peripherals::LinkClient(link);
     bool callOk = false;
     bool noDevice = false;
@@ -114,6 +128,19 @@ bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject)
 
 bool ClsKeyInfoEn740::Download(const PanelContext& link)
 {
+    if (!addressable()) {
+        // A free key the panel has no place for loses nothing; a bound one is named and not sent.
+        if (EmptyAnswer::HeldFree(*this))
+            return true;
+        peripherals::WriteMessageLine(HandKeyCode::KeyWithoutAddressMessage(loopnum(), panelnum(), KeyNum()));
+        return false;
+    }
+    if (m_policy->handshakeLimits && Devtype() == HandKeyCode::kCodedDeviceType
+        && !EmptyAnswer::HeldFree(*this)) {
+        // Sent, the key would start a device of type 0 on the panel: it is not sent, and named.
+        peripherals::WriteMessageLine(HandKeyCode::AnyTypeNotHeldMessage(DeviceNumber()));
+        return false;
+    }
     ClsComm* comm = peripherals::LinkClient(link);
     const int controller = m_policy->downloadController.value_or(link.ControllerAddress);
     const QString code = HandKeyCode::DeviceIdCode(DeviceNumber(), Devtype());

@@ -22,6 +22,9 @@ public:
         // The reply "00000000" names no device: the definition cache of the batch panels answers it for
         // a key the panel does not hold.
         bool zeroReplyIsEmpty = false;
+        // The handshake panels' limits: their key byte has no room for key 64 of the fourth panel, and
+        // the type travels as two decimal digits, so a key of any type ("**") would arrive as type 0.
+        bool handshakeLimits = true;
     };
 
     ClsKeyInfoEn740();
@@ -46,6 +49,8 @@ protected:
 
 private:
     bool upload(const PanelContext& link, bool applyToProject);
+    // Whether the panel has a key byte for this key.
+    bool addressable() const;
 
     const Policy* m_policy;
 };

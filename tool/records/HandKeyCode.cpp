@@ -19,6 +19,8 @@ namespace
     constexpr int kZoneDigits = 3;
     constexpr int kTypeDigits = 2;
     constexpr int kLeftSide = 1; // PadString: fill in front
+    constexpr int kHandshakeKeysPerPanel = 64;
+    constexpr int kLargestKeyByte = 255;
     // Loop and key-group arguments of the 310 zone-indication and silence codes.
     constexpr int kFunctionKeyLoop = 1;
     constexpr int kFunctionKeyGroup = 1;
@@ -101,6 +103,25 @@ QString UnknownTypeMessage(const QString& deviceNumber, const QString& typeText)
     return QStringLiteral("上传手动键:设备编码为") + deviceNumber + QStringLiteral("的设备的类型（")
         + typeText + QStringLiteral("）在数据库中不存在") + QStringLiteral("\r\n")
         + QStringLiteral("请添加此设备类型或者进行更正,系统已经把这个设备的类型设为未定义");
+}
+
+bool FitsHandshakeKeyByte(int panel, int keyNum)
+{
+    return (panel - 1) * kHandshakeKeysPerPanel + keyNum <= kLargestKeyByte;
+}
+
+QString KeyWithoutAddressMessage(int loop, int panel, int keyNum)
+{
+    return QStringLiteral("回路 ") + QString::number(loop) + QStringLiteral(" 手动盘 ")
+        + QString::number(panel) + QStringLiteral(" 的手动键 ") + QString::number(keyNum)
+        + QStringLiteral(" 在控制器上没有地址,不能上传和下载");
+}
+
+QString AnyTypeNotHeldMessage(const QString& deviceNumber)
+{
+    return QStringLiteral("下载手动键:设备编码为") + deviceNumber + QStringLiteral("的设备的类型（")
+        + TypeCharacters(kCodedDeviceType)
+        + QStringLiteral("）控制器不能保存,这个手动键没有下载,请为它选择一个设备类型");
 }
 
 } // namespace HandKeyCode

@@ -63,4 +63,13 @@ std::optional<DeviceIdReply> ParseDeviceId(const QString& reply);
 // The message-window text for an uploaded type that is no number.
 QString UnknownTypeMessage(const QString& deviceNumber, const QString& typeText);
 
+// The handshake panels' key byte is (panel - 1) * 64 + key number: whether it has room for the key
+// (key 64 of the fourth panel would be 256).
+bool FitsHandshakeKeyByte(int panel, int keyNum);
+// The message-window text for a bound key the handshake panels have no key byte for.
+QString KeyWithoutAddressMessage(int loop, int panel, int keyNum);
+// The message-window text for a key of any type ("**") that a handshake panel cannot hold: its type
+// travels as two decimal digits.
+QString AnyTypeNotHeldMessage(const QString& deviceNumber);
+
 } // namespace HandKeyCode

@@ -107,4 +107,23 @@ TEST(HandKeyCodeTest, DeviceIdRoundTripsForEveryTypeTheLinkWrites)
     }
 }
 
+// The handshake key byte, (panel - 1) x 64 + key number, holds every key of four panels of 64 but the
+// fourth panel's key 64.
+TEST(HandKeyCodeTest, HandshakeKeyByteHasRoomForEveryKeyButTheLast)
+{
+    struct Case {
+        int panel;
+        int key;
+        bool fits;
+    };
+    for (const Case c : { Case { 1, 1, true }, Case { 1, 64, true }, Case { 3, 64, true },
+             Case { 4, 1, true }, Case { 4, 63, true }, Case { 4, 64, false } })
+        EXPECT_EQ(HandKeyCode::FitsHandshakeKeyByte(c.panel, c.key), c.fits) << c.panel << "/" << c.key;
+    EXPECT_EQ(HandKeyCode::KeyWithoutAddressMessage(2, 4, 64),
+        "回路 2 手动盘 4 的手动键 64 在控制器上没有地址,不能上传和下载");
+    EXPECT_EQ(HandKeyCode::AnyTypeNotHeldMessage("510***"),
+        "下载手动键:设备编码为510***的设备的类型（**）控制器不能保存,这个手动键没有下载,"
+        "请为它选择一个设备类型");
+}
+
 } // namespace
