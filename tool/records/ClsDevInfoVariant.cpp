@@ -309,6 +309,26 @@ void ClsDevInfoVariant::takeBinding(
         return;
     }
     HandKeyBinding keeper(*controller);
+    if (Policy().keyReadingGuesses) {
+        // The device keeps the key it is bound to while the panel's key still names it; a key the panel
+        // names it by that is bound to another device of its code and type (on another loop) stays that
+        // device's.
+        const std::shared_ptr<ClsKeyInfo> read
+            = road != 0 && panel != 0 && key != 0 ? keeper.KeyAt(road, panel, key) : nullptr;
+        if (boundBefore && boundBefore != read && keeper.KeyNames(*boundBefore, *this)
+            && boundBefore->CompareWithPanel(link) == CompareOutcome::Same) {
+            keeper.TakeDeviceReading(
+                *this, boundBefore->loopnum(), boundBefore->panelnum(), boundBefore->KeyNum(), boundBefore);
+            return;
+        }
+        const std::shared_ptr<ClsDevInfo> holder = read ? keeper.BoundDevice(*read) : nullptr;
+        if (holder && holder.get() != this && holder->DeviceNumber() == DeviceNumber()
+            && holder->DeviceType() == DeviceType()) {
+            road = 0;
+            panel = 0;
+            key = 0;
+        }
+    }
     if (keeper.TakeDeviceReading(*this, road, panel, key, boundBefore))
         return;
     // The panel names a key the project lacks (a loop deleted since, a key the list lacks): the device is

@@ -77,6 +77,10 @@ public:
         bool messageNamesLoop = true;
         // Line break between the two sentences of the upload message.
         QString messageBreak = QStringLiteral("\n");
+        // The panel's keys name a device by code and type alone, and the reading's key is the panel's
+        // guess among devices of one code and type on several loops: it moves no binding the panel's keys
+        // still hold.
+        bool keyReadingGuesses = false;
 
         // Download.
         int downloadTries = 1;

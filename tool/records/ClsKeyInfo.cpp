@@ -163,7 +163,16 @@ bool ClsKeyInfo::HoldsDefinition() const
 
 void ClsKeyInfo::Release(int devtype)
 {
+    if (!m_DeviceNumber.isEmpty() && m_DeviceNumber != kNoDeviceNumber)
+        m_leftCode = std::make_unique<QString>(m_DeviceNumber);
     TakeDevice(kNoDeviceNumber, 0, devtype);
+}
+
+std::optional<QString> ClsKeyInfo::LeftCode() const
+{
+    if (!m_leftCode)
+        return std::nullopt;
+    return *m_leftCode;
 }
 
 bool ClsKeyInfo::Binding::Names(const ClsDevInfo& device) const

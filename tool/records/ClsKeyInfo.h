@@ -120,6 +120,11 @@ public:
     // the place that frees it asks), so that neither a save nor a download carries the device it held.
     // Description and place stay; the modified flag is the caller's.
     void Release(int devtype);
+    // The code of the device the key started when a release last freed it, until a device download
+    // has sent the panel the freed key (ForgetLeftCode); none when no device has left it since the key
+    // was loaded. Kept in memory only: a save does not tell the panel that the device left the key.
+    std::optional<QString> LeftCode() const;
+    void ForgetLeftCode() { m_leftCode.reset(); }
     // Whether the key holds what a transfer would carry: a code naming a device (not empty, not the free
     // code) or a text. A free key without a text holds nothing a panel would lose.
     bool HoldsDefinition() const;
@@ -186,4 +191,5 @@ private:
     // Held apart: few keys ever have one, and a project holds many keys.
     std::unique_ptr<Binding> m_formerBinding;
     std::unique_ptr<QString> m_givenText;
+    std::unique_ptr<QString> m_leftCode;
 };

@@ -10,6 +10,7 @@ ClsDevInfoVariant::TransferPolicy clsDevInfoCh4600::FamilyPolicy()
     p.uploadTries = 1;
     p.yieldAfterEveryUpload = true;
     p.trays = TransferPolicy::Trays::Bind;
+    p.keyReadingGuesses = true;
     // The short loops 63-66 hold no hand-key panels.
     p.firstKeylessLoop = 63;
     p.lastKeylessLoop = 66;

@@ -82,6 +82,45 @@ bool NameDisagreeingBindings(ClsControlInfo& controller, const ClsLoopInfo& loop
     }
     return found;
 }
+// Every key of the controller: its flat list and its loops' panels.
+template <typename Fn> void ForEachKey(ClsControlInfoDriver& driver, Fn&& fn)
+{
+    for (const auto& key : driver.handkeys())
+        if (key)
+            fn(key);
+    for (const auto& loop : driver.loops()) {
+        if (!loop)
+            continue;
+        for (const auto& panel : loop->handkeys())
+            if (panel)
+                for (const auto& key : *panel)
+                    if (key)
+                        fn(key);
+    }
+}
+
+// A downloaded device goes with its hand keys: the key bound to it, and every key it left that is still
+// free, sent free. The panel keeps a key it is not sent: it would go on starting the device from a key the
+// device left (also once that change is saved), and its next upload would bind the device there again.
+bool SendKeysOf(ClsControlInfoDriver& driver, ClsDevInfo& device, const PanelContext& link)
+{
+    std::vector<std::shared_ptr<ClsKeyInfo>> keys;
+    if (const std::shared_ptr<ClsKeyInfo> bound = HandKeyBinding(driver).BoundKey(device))
+        keys.push_back(bound);
+    ForEachKey(driver, [&device, &keys](const std::shared_ptr<ClsKeyInfo>& key) {
+        const std::optional<QString> code = key->LeftCode();
+        const bool free = key->DeviceNumber().isEmpty() || key->DeviceNumber() == ClsKeyInfo::kNoDeviceNumber;
+        if (code && free && *code == device.DeviceNumber())
+            keys.push_back(key);
+    });
+    for (const auto& key : keys) {
+        if (!key->Download(link))
+            return false;
+        key->ForgetLeftCode();
+    }
+    return true;
+}
+
 } // namespace
 
 DeviceCommands::DeviceCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows)
@@ -157,11 +196,14 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
         // An unregistered device is counted as downloaded without any panel traffic.
         p.skip = [](Op op, Mode, const ClsDevInfo& d) { return op == Op::Download && !d.RegisteredFlag(); };
     }
-    p.downloadCode = [&link, address = rules.deviceAddress](ClsDevInfo& d) {
+    p.downloadCode = [this, &link, address = rules.deviceAddress](ClsDevInfo& d) {
         PanelContext to = link;
         if (address)
             to.ControllerAddress = *address;
-        return d.Download(to);
+        const LinkResult sent = d.Download(to);
+        if (sent.Ok() && !SendKeysOf(m_driver, d, link))
+            return LinkResult { LinkResult::kNotSent };
+        return sent;
     };
     p.uploadCode = [&link](ClsDevInfo& d) { return d.Upload(link); };
     // A family that never sends an unregistered device holds none at its address: a device the panel
@@ -297,16 +339,7 @@ void RefreshKeysOf(
                 return;
             }
     };
-    for (const auto& key : driver.handkeys())
-        refresh(key);
-    for (const auto& loop : driver.loops()) {
-        if (!loop)
-            continue;
-        for (const auto& panel : loop->handkeys())
-            if (panel)
-                for (const auto& key : *panel)
-                    refresh(key);
-    }
+    ForEachKey(driver, refresh);
     HandKeyBinding(driver).PutBackAsStored(keys, devices, kept);
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include "HandKeyBinding.h"
 #include "HandKeyGridView.h"
 #include "KeyBindings.h"
+#include "KeyReadings.h"
 #include "ModPublic.h"
 #include "NodeTag.h"
 #include "PanelAddress.h"
@@ -135,14 +136,15 @@ void HandKeyCommands::Run(PaneButton button)
         return RowTransfer::kDifferencePrefix + QStringLiteral("手动键 ") + QString::number(k.KeyNum())
             + QStringLiteral(" - ") + k.Description();
     };
-    p.afterUpload = [this, &rules, grid, cols = m_rows.Columns().handKeys](int row, ClsKeyInfo& k) {
+    KeyReadings readings(m_driver);
+    p.afterUpload = [this, &rules, &readings, grid, cols = m_rows.Columns().handKeys](int row, ClsKeyInfo& k) {
         if (rules.handKeyAfterUpload) {
             rules.handKeyAfterUpload(m_driver, *grid, row, k);
             return;
         }
         // The key's reading moves the binding: the device of the code read takes the key, and the key's
         // former device and that device's former key are freed. The panel reads no address.
-        HandKeyBinding(m_driver).TakeKeyReading(k, false);
+        readings.Take(k, false);
         // The row shows what its key read, the type too (the panel can answer the code with another type);
         // the rows of the keys the reading freed show them free.
         grid->SetTextMatrix(row, cols.device, k.DeviceNumber());

@@ -116,6 +116,7 @@ int FirstLoopHoldingItems(ClsControlInfoDriver& driver)
 
 WholeUpload::WholeUpload(ClsControlInfoDriver& driver)
     : m_driver(driver)
+    , m_keyReadings(driver)
 {
 }
 
@@ -870,7 +871,7 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop)
             // goes on. A key read moves the binding as the key pane's upload does: the panel gives the
             // code and type, no address.
             return item([&] { return Read(key); },
-                       [&] { HandKeyBinding(m_driver).TakeKeyReading(key, false); },
+                       [&] { m_keyReadings.Take(key, false); },
                        kFailure + QStringLiteral("手动键 ") + QString::number(key.ID()) + QStringLiteral("-")
                            + key.Description() + tail,
                        QStringLiteral(" 手动键:"), tail)

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "EmptyAnswer.h"
+#include "KeyReadings.h"
 #include "WholeTransferRules.h"
 
 #include <QString>
@@ -243,6 +244,8 @@ private:
     bool m_earlyEnd = false;
     // The family's line that its link carries no hand keys has been written in this command.
     bool m_keysRefusalWritten = false;
+    // The hand keys read so far: a key a later reading leaves free gets its line.
+    KeyReadings m_keyReadings;
     // The kinds of panel the panel holds that the controller's type keeps none of, in the order found.
     QStringList m_panelsNotKept;
     // The item's read failed because the panel answered it empty (its own failure, never the end of
