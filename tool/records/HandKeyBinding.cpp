@@ -1335,6 +1335,24 @@ void HandKeyBinding::ForgetPartners(ClsControlInfo& controller, const std::set<c
         touches.erase(record);
 }
 
+void HandKeyBinding::RefreshKeys(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys)
+{
+    std::set<const void*> own;
+    for (const auto& key : keys)
+        own.insert(key.get());
+    const std::set<const void*> kept = KeptOverRefresh(own);
+    const std::set<const void*> freed = PutBackAsStored(keys, {}, kept);
+    std::vector<std::function<void()>> keptEnds;
+    for (const auto& key : keys)
+        if (kept.count(key.get()) || freed.count(key.get()))
+            keptEnds.push_back(EndOf(key));
+    for (const auto& key : keys)
+        key->Refresh();
+    for (const auto& keepEnd : keptEnds)
+        keepEnd();
+    FollowChangedDevices(keys);
+}
+
 void HandKeyBinding::FollowChangedDevices(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys)
 {
     for (const auto& key : keys) {

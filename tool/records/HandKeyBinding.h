@@ -201,6 +201,12 @@ public:
     // which the keys had followed: no key is left naming a code or type its device no longer holds, and a
     // later save of the keys writes the binding as the device's save will.
     void FollowChangedDevices(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys);
+    // A key list's refresh: both ends of every binding the keys take part in go back as stored, the keys
+    // are read back from their rows, and each then follows its still-edited device (FollowChangedDevices).
+    // A binding a later act done for another record made over what the keys had done stays, and the keys
+    // kept, or freed as naming a record kept with another binding, are not read back: the refresh takes
+    // back only what the pane did.
+    void RefreshKeys(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys);
     // The records binding acts paired with the given ones are no longer theirs to follow: the records were
     // written or put back as stored, both ends of every act through them with them.
     static void ForgetPartners(ClsControlInfo& controller, const std::set<const void*>& records);

@@ -219,29 +219,9 @@ void HandKeyCommands::refresh()
     for (int i = 1; i <= kKeysPerPanel; ++i)
         if (const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(i); key && *key)
             keys.push_back(*key);
-    HandKeyBinding keeper(m_driver);
     // A binding a later act done for another record (a device's grid, another panel's key) made over what
-    // the panel's keys had done stays: the refresh takes back only what the pane did.
-    std::set<const void*> own;
-    for (const auto& key : keys)
-        own.insert(key.get());
-    const std::set<const void*> kept = keeper.KeptOverRefresh(own);
-    const std::set<const void*> freed = keeper.PutBackAsStored(keys, {}, kept);
-    // The keys kept, and those freed as naming a record kept with another binding, are not read back.
-    std::vector<std::function<void()>> keptEnds;
-    for (const auto& key : keys)
-        if (kept.count(key.get()) || freed.count(key.get()))
-            keptEnds.push_back(HandKeyBinding::EndOf(key));
-    std::vector<std::shared_ptr<ClsKeyInfo>> readBack;
-    for (int i = 1; i <= kKeysPerPanel; ++i)
-        if (const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(i); key && *key) {
-            (*key)->Refresh();
-            readBack.push_back(*key);
-        }
-    for (const auto& keepEnd : keptEnds)
-        keepEnd();
-    // A device edited and not saved keeps its edits: the key bound to it names it as it is now.
-    keeper.FollowChangedDevices(readBack);
+    // the panel's keys had done stays; a device edited and not saved keeps its edits.
+    HandKeyBinding(m_driver).RefreshKeys(keys);
     for (int i = 1; i <= kKeysPerPanel; ++i) {
         const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(i);
         if (!key || !*key)

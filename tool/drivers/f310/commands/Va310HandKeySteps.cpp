@@ -187,25 +187,9 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
     for (int row = 1; row <= last; ++row)
         if (const std::shared_ptr<ClsKeyInfo> key = keyOfRow(row))
             keys.push_back(key);
-    HandKeyBinding keeper(driver);
-    // A binding a later act done for a device's grid made over what the list's keys had done stays: the
-    // refresh takes back only what the pane did.
-    std::set<const void*> own;
-    for (const auto& key : keys)
-        own.insert(key.get());
-    const std::set<const void*> kept = keeper.KeptOverRefresh(own);
-    const std::set<const void*> freed = keeper.PutBackAsStored(keys, {}, kept);
-    // The keys kept, and those freed as naming a record kept with another binding, are not read back.
-    std::vector<std::function<void()>> keptEnds;
-    for (const auto& key : keys)
-        if (kept.count(key.get()) || freed.count(key.get()))
-            keptEnds.push_back(HandKeyBinding::EndOf(key));
-    for (const auto& key : keys)
-        key->Refresh();
-    for (const auto& keepEnd : keptEnds)
-        keepEnd();
-    // A device edited and not saved keeps its edits: the key bound to it names it as it is now.
-    keeper.FollowChangedDevices(keys);
+    // A binding a later act done for a device's grid made over what the list's keys had done stays; a
+    // device edited and not saved keeps its edits.
+    HandKeyBinding(driver).RefreshKeys(keys);
     for (int row = 1; row <= last; ++row) {
         const std::shared_ptr<ClsKeyInfo> key = keyOfRow(row);
         if (!key)
