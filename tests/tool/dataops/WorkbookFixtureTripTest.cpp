@@ -795,6 +795,24 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("+device 1/2 code 510102 type 23 property 2 “” key 0.0.0"),
             QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 0.0.0") } },
+    // Twins (one code and type on two loops) bound to keys: a key row holds the code and type alone, so the
+    // import binds each key to the first device of that code and type; the export says so beforehand.
+    { "f4600-crossed-twins.sql", 1, "crossed twins come back each on the other's key, said",
+        { QStringLiteral("设备定义第3行的设备绑定回路2手动盘1键2，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键4"),
+            QStringLiteral("设备定义第4行的设备绑定回路1手动盘1键4，导入后将按手动键定义中它的编码和类型绑定回路2手动盘1键2") },
+        {},
+        { QStringLiteral("-device 1/1 code 009001 type 7 property 1 “一回路孪生” key 2.1.2"),
+            QStringLiteral("-device 2/1 code 009001 type 7 property 1 “二回路孪生” key 1.1.4"),
+            QStringLiteral("+device 1/1 code 009001 type 7 property 1 “一回路孪生” key 1.1.4"),
+            QStringLiteral("+device 2/1 code 009001 type 7 property 1 “二回路孪生” key 2.1.2") } },
+    { "f4600-twin-bound-to-another-loops-key.sql", 1, "the key of loop 2's twin comes back on loop 1's twin, said",
+        { QStringLiteral("设备定义第3行的设备没有绑定手动键，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键4"),
+            QStringLiteral("设备定义第4行的设备绑定回路1手动盘1键4，手动键定义中这个手动键的编码和类型将绑定设备定义第3行的设备，导入后没有绑定的手动键") },
+        {},
+        { QStringLiteral("-device 1/1 code 009001 type 7 property 1 “一回路孪生” key 0.0.0"),
+            QStringLiteral("-device 2/1 code 009001 type 7 property 1 “二回路孪生” key 1.1.4"),
+            QStringLiteral("+device 1/1 code 009001 type 7 property 1 “一回路孪生” key 1.1.4"),
+            QStringLiteral("+device 2/1 code 009001 type 7 property 1 “二回路孪生” key 0.0.0") } },
 };
 
 // The loops and panels the import does not bring back (no row of the sheets names them, or a hand-key or
